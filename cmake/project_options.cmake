@@ -1,0 +1,17 @@
+# Warnings and sanitizers live in INTERFACE targets so that only our own
+# targets get them; third-party headers are included as SYSTEM.
+add_library(streamsift_warnings INTERFACE)
+target_compile_options(streamsift_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion
+  -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
+  -Werror)
+add_library(streamsift::warnings ALIAS streamsift_warnings)
+
+add_library(streamsift_options INTERFACE)
+if(STREAMSIFT_SANITIZE)
+  target_compile_options(streamsift_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(streamsift_options INTERFACE -fsanitize=address,undefined)
+endif()
+add_library(streamsift::options ALIAS streamsift_options)

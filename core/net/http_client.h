@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace streamsift {
+
+class Executor;
+
+// One part of a multipart form body.
+struct FormField {
+    std::string name;
+    std::string value;                  // text value, or the file's content
+    std::optional<std::string> fileName; // set for a file part
+    std::string contentType;            // for a file part; empty means application/octet-stream
+};
+using FormBody = std::vector<FormField>;
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers; // sent unchanged, in this order
+    std::variant<std::string, FormBody> body;                 // empty text: no body
+    std::optional<std::chrono::milliseconds> timeout;         // absent or zero: no limit
+};
+
+struct HttpResult {
+    int status = 0;
+    std::map<std::string, std::string> headers; // lower-case names; last occurrence wins
+    std::string body;                           // decoded to UTF-8
+};
+
+enum class HttpErrorKind {
+    Network, // refused scheme, bad URL, DNS, connect, TLS, too many redirects, bad header text
+    Timeout, // the caller's time limit expired
+};
+
+struct HttpError {
+    HttpErrorKind kind = HttpErrorKind::Network;
+    std::string detail; // diagnostic text; callers show "Network Error" or the time-out
+};
+
+using HttpOutcome = std::expected<HttpResult, HttpError>;
+using HttpCallback = std::function<void(HttpOutcome)>;
+
+// Carries out HTTP requests. Each result is delivered by posting the callback
+// to the given executor; requests never raise.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual void send(HttpRequest request, Executor& executor, HttpCallback callback) = 0;
+};
+
+// The caller-side view of an outcome: success only for a final status 200-299.
+// The message is "Network Error", "timeout of N ms exceeded" or
+// "Request failed with status code N".
+std::expected<HttpResult, std::string> toCallerResult(HttpOutcome outcome,
+                                                      std::optional<std::chrono::milliseconds> timeout);
+
+} // namespace streamsift
