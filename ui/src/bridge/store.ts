@@ -1,0 +1,151 @@
+// The page's mirror of its window's MainContext. The host publishes every
+// change as a numbered patch; the store applies them in version order and
+// asks for a whole snapshot when it sees a gap, so the mirror never drifts
+// from the core. Listeners subscribe to single fields, so a patch of the
+// check progress does not redraw the pages that only read the settings.
+import type { FieldName, M3uRow, Patch, PublishedState, RowsChange } from "./types";
+
+/** What MainContext holds before it has published anything. */
+export function initialState(): PublishedState {
+  return {
+    exportDataStr: "",
+    exportData: [],
+    uGroups: [],
+    videoResolution: [],
+    settings: {
+      httpRequestTimeout: 8000,
+      customLink: [],
+      concurrent: 1,
+      language: "en",
+      privateHost: "",
+      playerSource: "application/x-mpegURL",
+    },
+    showM3uBody: [],
+    handleMod: 0,
+    hasCheckedCount: 0,
+    headerHeight: 145,
+    checkUrlMod: 0,
+    nowMod: 0,
+    nowPlatform: "",
+    language: "en",
+    languageList: [
+      { code: "en", name: "English" },
+      { code: "zh", name: "中文" },
+    ],
+    videoPlayTypes: [
+      { name: "mac", value: "application/x-mpegURL" },
+      { name: "windows", value: "video/mp2t" },
+    ],
+  };
+}
+
+type Listener = () => void;
+
+export class MainContextStore {
+  private state: PublishedState = initialState();
+  private version: number | null = null;
+  private snapshotting = false;
+  private pending: Patch[] = [];
+  private positionByIndex: Map<number, number> | null = null;
+  private readonly listeners = new Map<FieldName, Set<Listener>>();
+
+  /** `fetchSnapshot` asks the host for the whole published state (`ctx.snapshot`). */
+  constructor(private readonly fetchSnapshot: () => Promise<Patch>) {}
+
+  get<K extends FieldName>(name: K): PublishedState[K] {
+    return this.state[name];
+  }
+
+  /** The version of the last patch applied, or null before the first snapshot. */
+  currentVersion(): number | null {
+    return this.version;
+  }
+
+  subscribe(name: FieldName, listener: Listener): () => void {
+    let set = this.listeners.get(name);
+    if (!set) {
+      set = new Set();
+      this.listeners.set(name, set);
+    }
+    set.add(listener);
+    return () => set.delete(listener);
+  }
+
+  /** Takes one pushed patch. Patches older than the mirror are dropped; a gap brings a new snapshot. */
+  receive(patch: Patch): void {
+    if (this.snapshotting || this.version === null) {
+      this.pending.push(patch);
+      if (!this.snapshotting) void this.resync();
+      return;
+    }
+    if (patch.version <= this.version) return;
+    if (patch.version !== this.version + 1) {
+      this.pending.push(patch);
+      void this.resync();
+      return;
+    }
+    this.apply(patch);
+  }
+
+  /** Replaces the mirror with a fresh snapshot, then applies the patches that arrived meanwhile. */
+  async resync(): Promise<void> {
+    if (this.snapshotting) return;
+    this.snapshotting = true;
+    let snapshot: Patch;
+    try {
+      snapshot = await this.fetchSnapshot();
+    } catch (error) {
+      // Leave the mirror as it is; the next patch asks again.
+      console.error("snapshot failed", error);
+      this.snapshotting = false;
+      return;
+    }
+    this.snapshotting = false;
+    this.version = null;
+    this.apply(snapshot);
+    const waiting = this.pending.sort((a, b) => a.version - b.version);
+    this.pending = [];
+    for (const patch of waiting) this.receive(patch);
+  }
+
+  private apply(patch: Patch): void {
+    const changed: FieldName[] = [];
+    const next = { ...this.state };
+    for (const [name, value] of Object.entries(patch.fields ?? {})) {
+      (next as Record<string, unknown>)[name] = value;
+      changed.push(name as FieldName);
+    }
+    if (patch.showM3uBody) {
+      next.showM3uBody = this.changeRows(this.state.showM3uBody, patch.showM3uBody);
+      changed.push("showM3uBody");
+    }
+    this.state = next;
+    this.version = patch.version;
+    for (const name of changed) this.listeners.get(name)?.forEach((listener) => listener());
+  }
+
+  private changeRows(rows: M3uRow[], change: RowsChange): M3uRow[] {
+    if ("replace" in change) {
+      this.positionByIndex = null;
+      return change.replace;
+    }
+    if ("remove" in change) {
+      const removed = new Set(change.remove);
+      this.positionByIndex = null;
+      return rows.filter((row) => !removed.has(row.index));
+    }
+    const positions = this.positions(rows);
+    const updated = rows.slice();
+    for (const row of change.update) {
+      const position = positions.get(row.index);
+      // A row that is no longer shown has nothing to update.
+      if (position !== undefined) updated[position] = row;
+    }
+    return updated;
+  }
+
+  private positions(rows: M3uRow[]): Map<number, number> {
+    if (!this.positionByIndex) this.positionByIndex = new Map(rows.map((row, position) => [row.index, position]));
+    return this.positionByIndex;
+  }
+}

@@ -1,0 +1,14 @@
+import { createRoot } from "react-dom/client";
+import { BrowserRouter } from "react-router-dom";
+import { App } from "./App";
+import { connectStore } from "./bridge/mainContext";
+import "./frame/frame.css";
+import { startWindow } from "./startUp";
+
+const store = connectStore();
+createRoot(document.getElementById("root")!).render(
+  <BrowserRouter>
+    <App store={store} />
+  </BrowserRouter>,
+);
+startWindow(store, window.localStorage);
