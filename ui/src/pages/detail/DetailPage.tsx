@@ -1,16 +1,122 @@
-// Stand-in for the channel table: lists the loaded rows so the road from the
-// input page can be followed end to end until the real table replaces it.
-import { useCtx } from "../../bridge/mainContext";
+// The working screen of one loaded playlist: the toolbar, the virtualised
+// channel table and the panel of one channel. The rows are MainContext's;
+// the page keeps only its selection, its panel and the table's height.
+import { Paper } from "@mui/material";
+import { useCallback, useEffect, useState } from "react";
+import { useNavigate } from "react-router-dom";
+import { ctx } from "../../bridge/ctx";
+import { useCtx, useMainContextStore } from "../../bridge/mainContext";
+import type { M3uRow } from "../../bridge/types";
+import { useTranslate } from "../../i18n";
+import { channelColumns } from "./channelColumns";
+import { ChannelPanel } from "./ChannelPanel";
+import { ChannelTable } from "./ChannelTable";
+import { CheckToolbar } from "./CheckToolbar";
+import { closedPanel, seeDetailStep, type PanelState } from "./panelState";
+import { selectAllStep, toggledSelection } from "./selection";
+import { watchRow } from "./watchRow";
+
+function logFailure(what: string) {
+  return (error: unknown) => console.error(what + " failed", error);
+}
+
+/** The table container's height: the window's inner height less the toolbar's reserve and a 50 px margin. */
+export function tableHeightFor(innerHeight: number, headerHeight: number): number {
+  return innerHeight - headerHeight - 50;
+}
+
+function useTableHeight(headerHeight: number): number {
+  const [height, setHeight] = useState(550);
+  useEffect(() => {
+    const measure = () => setHeight(tableHeightFor(window.innerHeight, headerHeight));
+    measure();
+    window.addEventListener("resize", measure);
+    return () => window.removeEventListener("resize", measure);
+  }, [headerHeight]);
+  return height;
+}
+
+/** Asks before the window content is reloaded, which would lose every row. */
+function useReloadConfirmation(text: string) {
+  useEffect(() => {
+    const confirm = (event: BeforeUnloadEvent) => {
+      event.preventDefault();
+      event.returnValue = text;
+      return text;
+    };
+    window.addEventListener("beforeunload", confirm);
+    return () => window.removeEventListener("beforeunload", confirm);
+  }, [text]);
+}
 
 export function DetailPage() {
+  const translate = useTranslate();
+  const navigate = useNavigate();
+  const store = useMainContextStore();
   const rows = useCtx("showM3uBody");
+  const headerHeight = useCtx("headerHeight");
+  const nowMod = useCtx("nowMod");
+  const nowPlatform = useCtx("nowPlatform");
+
+  const [selectedArr, setSelectedArr] = useState<number[]>([]);
+  const [panel, setPanel] = useState<PanelState>(closedPanel);
+  const tableHeight = useTableHeight(headerHeight);
+  useReloadConfirmation(translate("刷新后将跳转首页"));
+
+  // Only the opening is tested: a table emptied later by deletion or a filter stays here.
+  useEffect(() => {
+    if (store.get("showM3uBody").length === 0) navigate("/check");
+  }, [store, navigate]);
+
+  const selectAll = () => {
+    const step = selectAllStep(selectedArr, rows);
+    ctx.onSelectedOrNotAll(step.value).catch(logFailure("selecting all rows"));
+    setSelectedArr(step.selectedArr);
+  };
+  const selectRow = useCallback((index: number) => {
+    ctx.onSelectedRow(index).catch(logFailure("selecting a row"));
+    setSelectedArr((previous) => toggledSelection(previous, index));
+  }, []);
+  const seeDetail = useCallback((row: M3uRow) => setPanel((previous) => seeDetailStep(previous, row)), []);
+  const watch = useCallback((row: M3uRow) => void watchRow(row, nowPlatform), [nowPlatform]);
+
+  const saveRecord = () => {
+    const record = panel.record;
+    if (!record) return;
+    const { name, tvgLogo, url, groupTitle } = record;
+    ctx
+      .updateDataByIndex([record.index], { name, tvgLogo, url, groupTitle })
+      .then(() => setPanel({ mode: 1, record }))
+      .catch(logFailure("saving the channel"));
+  };
+
   return (
-    <ul data-testid="detail-rows">
-      {rows.map((row) => (
-        <li key={row.index}>
-          {row.index} {row.name} {row.url}
-        </li>
-      ))}
-    </ul>
+    <div style={{ padding: "0 20px" }}>
+      <CheckToolbar selectedArr={selectedArr} setSelectedArr={setSelectedArr} />
+      <Paper elevation={3} style={{ height: tableHeight, marginTop: headerHeight + 10 }}>
+        <ChannelTable
+          rowCount={rows.length}
+          rowGetter={(position) => rows[position]}
+          columns={channelColumns}
+          selectedArr={selectedArr}
+          nowMod={nowMod}
+          height={tableHeight}
+          selectRow={selectRow}
+          selectAll={selectAll}
+          seeDetail={seeDetail}
+          watchRow={watch}
+        />
+      </Paper>
+      {panel.mode !== 0 && panel.record && (
+        <ChannelPanel
+          mode={panel.mode}
+          record={panel.record}
+          onChange={(record) => setPanel({ ...panel, record })}
+          onSave={saveRecord}
+          onEdit={() => setPanel({ ...panel, mode: 2 })}
+          onClose={() => setPanel(closedPanel)}
+        />
+      )}
+    </div>
   );
 }
