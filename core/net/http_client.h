@@ -27,7 +27,7 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers; // sent unchanged, in this order
     std::variant<std::string, FormBody> body;                 // empty text: no body
-    std::optional<std::chrono::milliseconds> timeout;         // absent or zero: no limit
+    std::optional<std::chrono::milliseconds> timeout;         // absent, zero or negative: no limit
 };
 
 struct HttpResult {
@@ -58,8 +58,10 @@ public:
 };
 
 // The caller-side view of an outcome: success only for a final status 200-299.
-// The message is "Network Error", "timeout of N ms exceeded" or
-// "Request failed with status code N".
+// The message is "Network Error", "Request failed with status code N", or for an
+// expired limit the text callers of the interface's HTTP client know from it:
+// "timeout of 8000ms exceeded" (no space before "ms"), or "timeout exceeded"
+// when no limit is known.
 std::expected<HttpResult, std::string> toCallerResult(HttpOutcome outcome,
                                                       std::optional<std::chrono::milliseconds> timeout);
 
