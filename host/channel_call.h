@@ -1,0 +1,26 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace streamsift::host {
+
+// One call of the page: the text {"command": ..., "args": {...}} it posted.
+struct ChannelCall {
+    std::string command;
+    nlohmann::json args = nlohmann::json::object();
+};
+
+std::expected<ChannelCall, std::string> parseChannelCall(std::string_view text);
+
+// The two fixed commands, compared exactly: now_mod answers 1, now_system 0.
+std::optional<int> fixedCommandAnswer(std::string_view command);
+
+// "command " + name + " not found", with the name as it was sent.
+std::string commandNotFound(std::string_view command);
+
+} // namespace streamsift::host
