@@ -6,23 +6,23 @@ import { applyLanguage } from "./i18n";
 
 export const settingsStorageKey = "settings";
 
-let markStarted: () => void = () => {};
+let started: Promise<void> = Promise.resolve();
 
 /**
- * Settles once MainContext has answered the start-up, whether it succeeded or
- * not, so that a page whose first action depends on the stored settings (the
- * player window's first play) can wait for them.
+ * Settles once MainContext has answered the window's start-up, whether it
+ * succeeded or not, so that a page whose first action depends on the stored
+ * settings (the player window's first play) can wait for them.
  */
-export const windowStarted = new Promise<void>((resolve) => {
-  markStarted = resolve;
-});
+export function windowStarted(): Promise<void> {
+  return started;
+}
 
 export function startWindow(store: MainContextStore, storage: Storage): void {
   store.subscribe("language", () => applyLanguage(store.get("language")));
   applyLanguage(store.get("language"));
   const settingsText = storage.getItem(settingsStorageKey) ?? "";
-  ctx
-    .startUp(settingsText)
-    .catch((error) => console.error("start-up failed", error))
-    .finally(markStarted);
+  started = ctx.startUp(settingsText).then(
+    () => {},
+    (error) => console.error("start-up failed", error),
+  );
 }

@@ -44,7 +44,7 @@ type Listener = () => void;
 export class MainContextStore {
   private state: PublishedState = initialState();
   private version: number | null = null;
-  private snapshotting = false;
+  private inflight: Promise<void> | null = null;
   private pending: Patch[] = [];
   private positionByIndex: Map<number, number> | null = null;
   private readonly listeners = new Map<FieldName, Set<Listener>>();
@@ -73,9 +73,9 @@ export class MainContextStore {
 
   /** Takes one pushed patch. Patches older than the mirror are dropped; a gap brings a new snapshot. */
   receive(patch: Patch): void {
-    if (this.snapshotting || this.version === null) {
+    if (this.inflight || this.version === null) {
       this.pending.push(patch);
-      if (!this.snapshotting) void this.resync();
+      if (!this.inflight) void this.resync();
       return;
     }
     if (patch.version <= this.version) return;
@@ -88,21 +88,26 @@ export class MainContextStore {
   }
 
   /** Replaces the mirror with a fresh snapshot, then applies the patches that arrived meanwhile. */
-  async resync(): Promise<void> {
-    if (this.snapshotting) return;
-    this.snapshotting = true;
-    let snapshot: Patch;
+  resync(): Promise<void> {
+    this.inflight ??= this.takeSnapshot().then((taken) => {
+      this.inflight = null;
+      if (taken) this.drainPending();
+    });
+    return this.inflight;
+  }
+
+  private async takeSnapshot(): Promise<boolean> {
     try {
-      snapshot = await this.fetchSnapshot();
+      this.apply(await this.fetchSnapshot());
+      return true;
     } catch (error) {
-      // Leave the mirror as it is; the next patch asks again.
+      // The mirror and the waiting patches stay as they are; the next patch asks again.
       console.error("snapshot failed", error);
-      this.snapshotting = false;
-      return;
+      return false;
     }
-    this.snapshotting = false;
-    this.version = null;
-    this.apply(snapshot);
+  }
+
+  private drainPending(): void {
     const waiting = this.pending.sort((a, b) => a.version - b.version);
     this.pending = [];
     for (const patch of waiting) this.receive(patch);
