@@ -2,6 +2,7 @@
 // of the window's address at once and then whatever channel the detail page
 // sends it, always in the same player.
 import { useEffect, useRef, useState } from "react";
+import { useLocation } from "react-router-dom";
 import { host, onHostEvent } from "../../bridge/host";
 import { useMainContextStore } from "../../bridge/mainContext";
 import { TitleBar } from "../../frame/TitleBar";
@@ -20,13 +21,15 @@ export function SingleWatchPage() {
   const store = useMainContextStore();
   const [options, setOptions] = useState<PlayerOptions | null>(null);
   const playerRef = useRef<StreamPlayer | null>(null);
+  // The address is read once, on opening; later channels come as events.
+  const openingSearch = useRef(useLocation().search);
 
   useEffect(() => {
     // Every play of this window uses the player source of the stored settings,
     // which MainContext loads while the page is already drawn. Plays therefore
     // wait until the start-up has been answered and the mirror has been read
     // afresh after it; chaining them on one promise keeps their order.
-    const settingsLoaded = windowStarted.then(() => store.resync());
+    const settingsLoaded = windowStarted().then(() => store.resync());
     let open = true;
     const play = (url: string) =>
       void settingsLoaded.then(() => {
@@ -34,7 +37,7 @@ export function SingleWatchPage() {
         setOptions(buildPlayerOptions(url, store.get("settings").playerSource));
         playerRef.current?.play();
       });
-    const url = watchUrlOfQuery(window.location.search);
+    const url = watchUrlOfQuery(openingSearch.current);
     if (url !== null) play(url);
     const stopListening = onHostEvent((event) => {
       const next = watchUrlOfEvent(event);

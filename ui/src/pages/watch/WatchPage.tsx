@@ -90,6 +90,7 @@ export function WatchPage() {
             <DeleteIcon
               color="disabled"
               role="button"
+              aria-hidden={false}
               aria-label="delete"
               style={{ cursor: "pointer" }}
               onClick={() => removeRow(row.id)}
