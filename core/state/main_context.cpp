@@ -1,0 +1,638 @@
+#include "core/state/main_context.h"
+
+#include "core/playlist/body_type.h"
+#include "core/playlist/m3u_util.h"
+#include "core/playlist/playlist_text.h"
+#include "core/playlist/playlist_writer.h"
+#include "core/state/main_context_changes.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <unordered_set>
+
+namespace streamsift {
+
+namespace {
+
+CachedResult availableResult() {
+    CachedResult result;
+    result.status = kAvailable;
+    result.delay = -1;
+    result.video = std::optional<VideoInfo>{};
+    result.audio = std::optional<AudioInfo>{};
+    result.videoType = std::string{};
+    return result;
+}
+
+CachedResult unavailableResult() {
+    CachedResult result;
+    result.status = kUnavailable;
+    return result;
+}
+
+void applyChange(M3uBaseObject& row, const RowChange& change, bool nameSetsSearchName) {
+    if (change.name) {
+        row.name = *change.name;
+        if (nameSetsSearchName) {
+            row.sName = *change.name;
+        }
+    }
+    if (change.url) {
+        row.url = *change.url;
+    }
+    if (change.tvgLogo) {
+        row.tvgLogo = *change.tvgLogo;
+    }
+    if (change.groupTitle) {
+        row.groupTitle = *change.groupTitle;
+    }
+}
+
+} // namespace
+
+MainContext::MainContext(Executor& executor, HttpClient& http, HostServices& host)
+    : executor_(executor),
+      http_(http),
+      host_(host),
+      self_(std::make_shared<MainContext*>(this)),
+      changes_(std::make_unique<Changes>()) {}
+
+MainContext::~MainContext() = default;
+
+const std::vector<LanguageEntry>& MainContext::languageList() {
+    static const std::vector<LanguageEntry> list{{"en", "English"}, {"zh", "中文"}};
+    return list;
+}
+
+const std::vector<PlayTypeEntry>& MainContext::videoPlayTypes() {
+    static const std::vector<PlayTypeEntry> list{{"mac", "application/x-mpegURL"}, {"windows", "video/mp2t"}};
+    return list;
+}
+
+// ---- Start-up -------------------------------------------------------------
+
+void MainContext::startUp(std::string_view storedSettings) {
+    SettingsLoad load = loadStoredSettings(storedSettings);
+    for (const auto& line : load.log) {
+        std::cerr << line << '\n';
+    }
+    if (load.settings) {
+        changeLanguage(load.language);
+        settings_ = std::move(*load.settings);
+        changes_->mark(Field::Settings);
+    }
+    std::weak_ptr<MainContext*> alive = self_;
+    host_.osType([alive](std::expected<std::string, std::string> answer) {
+        auto self = alive.lock();
+        if (!self) {
+            return;
+        }
+        if (!answer) {
+            std::cerr << "now os type failed: " << answer.error() << '\n';
+            return;
+        }
+        std::cerr << "now os type " << *answer << '\n';
+        (*self)->nowPlatform_ = *answer;
+        (*self)->changes_->mark(Field::NowPlatform);
+        (*self)->publish();
+    });
+    host_.runMode([alive](std::expected<int, std::string> answer) {
+        auto self = alive.lock();
+        if (!self) {
+            return;
+        }
+        if (!answer) {
+            std::cerr << "now mod failed: " << answer.error() << '\n';
+            return;
+        }
+        (*self)->nowMod_ = *answer;
+        std::cerr << "now mod " << *answer << '\n';
+        (*self)->changes_->mark(Field::NowMod);
+        (*self)->publish();
+    });
+    publish();
+}
+
+// ---- Loading and clearing -------------------------------------------------
+
+void MainContext::clearDetailData() {
+    run_.reset(); // answers of its requests now go nowhere
+    hasCheckedCount_ = 0;
+    exportDataStr_.clear();
+    handleMod_ = 0;
+    checkUrlMod_ = 0;
+    originalM3uBody_.clear();
+    entryIds_.clear();
+    videoInfoRef_.clear();
+    replaceRows({}, {});
+    changes_->mark(Field::HasCheckedCount);
+    changes_->mark(Field::ExportDataStr);
+    changes_->mark(Field::HandleMod);
+    changes_->mark(Field::CheckUrlMod);
+    publish();
+}
+
+std::expected<void, std::string> MainContext::changeOriginalM3uBody(std::string text) {
+    clearDetailData();
+    originalM3uBody_ = std::move(text);
+    auto rows = parseOriginalBodyToList(originalM3uBody_);
+    if (!rows) {
+        publish();
+        return std::unexpected(rows.error().message);
+    }
+    entryIds_.resize(rows->size());
+    for (auto& id : entryIds_) {
+        id = nextId_++;
+    }
+    replaceRows(std::move(*rows), entryIds_);
+    deriveGroups();
+    publish();
+    return {};
+}
+
+void MainContext::getBodyType(std::string text, std::function<void(std::string)> done) {
+    std::weak_ptr<MainContext*> alive = self_;
+    streamsift::getBodyType(std::move(text), http_, executor_,
+                            std::chrono::milliseconds(effectiveHttpRequestTimeout(settings_)),
+                            [alive, done = std::move(done)](std::string m3u) {
+                                if (alive.lock()) {
+                                    done(std::move(m3u));
+                                }
+                            });
+}
+
+void MainContext::loadInput(std::string text, std::function<void(std::expected<void, std::string>)> done) {
+    std::weak_ptr<MainContext*> alive = self_;
+    getBodyType(std::move(text), [alive, done = std::move(done)](std::string m3u) {
+        if (auto self = alive.lock()) {
+            done((*self)->changeOriginalM3uBody(std::move(m3u)));
+        }
+    });
+}
+
+// ---- Table ------------------------------------------------------------------
+
+void MainContext::replaceRows(std::vector<M3uBaseObject> rows, std::vector<RowId> ids) {
+    showM3uBody_ = std::move(rows);
+    showIds_ = std::move(ids);
+    reindex();
+    changes_->replaceRows();
+}
+
+void MainContext::reindex() {
+    positionOfIndex_.clear();
+    positionOfId_.clear();
+    positionOfIndex_.reserve(showM3uBody_.size());
+    positionOfId_.reserve(showM3uBody_.size());
+    for (std::size_t i = 0; i < showM3uBody_.size(); ++i) {
+        positionOfIndex_.emplace(showM3uBody_[i].index, i);
+        positionOfId_.emplace(showIds_[i], i);
+    }
+}
+
+M3uBaseObject* MainContext::rowById(RowId id) {
+    auto found = positionOfId_.find(id);
+    return found == positionOfId_.end() ? nullptr : &showM3uBody_[found->second];
+}
+
+std::optional<RowId> MainContext::idOfIndex(long index) const {
+    auto found = positionOfIndex_.find(index);
+    if (found == positionOfIndex_.end()) {
+        return std::nullopt;
+    }
+    return showIds_[found->second];
+}
+
+void MainContext::deriveGroups() {
+    std::vector<GroupEntry> groups;
+    std::unordered_set<std::string_view> seen;
+    for (const auto& row : showM3uBody_) {
+        if (seen.insert(row.groupTitle).second) {
+            groups.push_back({row.groupTitle, false});
+        }
+    }
+    uGroups_ = std::move(groups);
+    changes_->mark(Field::UGroups);
+}
+
+std::expected<void, std::string> MainContext::filterM3u(const std::vector<std::string>& keywords) {
+    auto parsed = parseOriginalBodyToList(originalM3uBody_, &videoInfoRef_);
+    if (!parsed) {
+        return std::unexpected(parsed.error().message);
+    }
+    std::vector<M3uBaseObject> rows = std::move(*parsed);
+    std::vector<std::string_view> groups;
+    for (const auto& group : uGroups_) {
+        if (group.checked) {
+            groups.push_back(group.key);
+        }
+    }
+    std::vector<std::string_view> classes;
+    for (const auto& entry : videoResolution_) {
+        if (entry.checked) {
+            classes.push_back(entry.value);
+        }
+    }
+    if (keywords.empty() && groups.empty() && classes.empty()) {
+        replaceRows(std::move(rows), entryIds_);
+        publish();
+        return {};
+    }
+    std::vector<std::string> lowered;
+    lowered.reserve(keywords.size());
+    for (const auto& keyword : keywords) {
+        lowered.push_back(toLowerCase(keyword));
+    }
+    auto contains = [](const std::vector<std::string_view>& list, std::string_view value) {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    };
+    std::vector<M3uBaseObject> kept;
+    std::vector<RowId> keptIds;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto& row = rows[i];
+        const bool classOk = classes.empty() || row.videoType.empty() || contains(classes, row.videoType);
+        const bool keywordOk = lowered.empty() || std::any_of(lowered.begin(), lowered.end(), [&](const auto& k) {
+                                   return row.sName.find(k) != std::string::npos;
+                               });
+        const bool groupOk = groups.empty() || contains(groups, row.groupTitle);
+        if (classOk && keywordOk && groupOk) {
+            row.index = static_cast<long>(kept.size()) + 1;
+            kept.push_back(std::move(row));
+            keptIds.push_back(i < entryIds_.size() ? entryIds_[i] : nextId_++);
+        }
+    }
+    replaceRows(std::move(kept), std::move(keptIds));
+    publish();
+    return {};
+}
+
+void MainContext::deleteShowM3uRow(long index) {
+    deleteShowM3uRows({index});
+}
+
+void MainContext::deleteShowM3uRows(const std::vector<long>& indexes) {
+    std::unordered_set<long> doomed;
+    for (long index : indexes) {
+        if (positionOfIndex_.contains(index)) {
+            doomed.insert(index);
+        }
+    }
+    if (doomed.empty()) {
+        return;
+    }
+    std::vector<M3uBaseObject> rows;
+    std::vector<RowId> ids;
+    rows.reserve(showM3uBody_.size() - doomed.size());
+    ids.reserve(rows.capacity());
+    for (std::size_t i = 0; i < showM3uBody_.size(); ++i) {
+        if (!doomed.contains(showM3uBody_[i].index)) {
+            rows.push_back(std::move(showM3uBody_[i]));
+            ids.push_back(showIds_[i]);
+        }
+    }
+    showM3uBody_ = std::move(rows);
+    showIds_ = std::move(ids);
+    reindex();
+    for (long index : indexes) {
+        if (doomed.erase(index) > 0) {
+            changes_->removeRow(index);
+        }
+    }
+    publish();
+}
+
+void MainContext::onSelectedRow(long index) {
+    auto found = positionOfIndex_.find(index);
+    if (found == positionOfIndex_.end()) {
+        return;
+    }
+    auto& row = showM3uBody_[found->second];
+    row.checked = !row.checked;
+    changes_->updateRow(showIds_[found->second]);
+    publish();
+}
+
+void MainContext::onSelectedOrNotAll(int value) {
+    const bool checked = value == 1;
+    for (std::size_t i = 0; i < showM3uBody_.size(); ++i) {
+        if (showM3uBody_[i].checked != checked) {
+            showM3uBody_[i].checked = checked;
+            changes_->updateRow(showIds_[i]);
+        }
+    }
+    publish();
+}
+
+std::vector<long> MainContext::getAvailableOrNotAvailableIndex(int status) {
+    std::vector<long> selected;
+    for (std::size_t i = 0; i < showM3uBody_.size(); ++i) {
+        auto& row = showM3uBody_[i];
+        const bool checked = row.status == status;
+        if (checked) {
+            selected.push_back(row.index);
+        }
+        if (row.checked != checked) {
+            row.checked = checked;
+            changes_->updateRow(showIds_[i]);
+        }
+    }
+    publish();
+    return selected;
+}
+
+std::expected<void, std::string> MainContext::updateDataByIndex(const std::vector<long>& indexes,
+                                                                const RowChange& change) {
+    auto parsed = parseOriginalBodyToList(originalM3uBody_);
+    if (!parsed) {
+        return std::unexpected(parsed.error().message);
+    }
+    if (change.groupTitle) {
+        addGroupName(*change.groupTitle);
+    }
+    std::unordered_set<RowId> targets;
+    for (long index : indexes) {
+        auto found = positionOfIndex_.find(index);
+        if (found == positionOfIndex_.end()) {
+            continue;
+        }
+        applyChange(showM3uBody_[found->second], change, true);
+        targets.insert(showIds_[found->second]);
+        changes_->updateRow(showIds_[found->second]);
+    }
+
+    std::vector<M3uBaseObject>& entries = *parsed;
+    for (std::size_t i = 0; i < entries.size() && i < entryIds_.size(); ++i) {
+        if (targets.contains(entryIds_[i])) {
+            applyChange(entries[i], change, false);
+        }
+    }
+    originalM3uBody_ = writeM3u(entries);
+
+    // The rewritten text keeps the entries in order, but an edit can make one
+    // unreadable or repeat another's link; carry each id to the entry written
+    // from it by walking both lists together.
+    std::vector<RowId> carried;
+    if (auto reread = parseOriginalBodyToList(originalM3uBody_)) {
+        std::size_t written = 0;
+        for (const auto& row : *reread) {
+            const std::string entry = writeM3uEntry(row);
+            while (written < entries.size() && writeM3uEntry(entries[written]) != entry) {
+                ++written;
+            }
+            if (written < entries.size() && written < entryIds_.size()) {
+                carried.push_back(entryIds_[written++]);
+            } else {
+                carried.push_back(nextId_++);
+            }
+        }
+    }
+    entryIds_ = std::move(carried);
+    publish();
+    return {};
+}
+
+std::expected<void, std::string> MainContext::batchChangeGroupName(const std::vector<long>& indexes,
+                                                                   const std::string& group) {
+    RowChange change;
+    change.groupTitle = group;
+    return updateDataByIndex(indexes, change);
+}
+
+void MainContext::addGroupName(const std::string& name) {
+    const bool present = std::any_of(uGroups_.begin(), uGroups_.end(), [&](const auto& g) { return g.key == name; });
+    if (!present) {
+        uGroups_.push_back({name, false});
+        changes_->mark(Field::UGroups);
+    }
+    publish();
+}
+
+void MainContext::setUGroups(std::vector<GroupEntry> groups) {
+    uGroups_ = std::move(groups);
+    changes_->mark(Field::UGroups);
+    publish();
+}
+
+void MainContext::changeVideoResolution(std::vector<ResolutionEntry> list) {
+    videoResolution_ = std::move(list);
+    changes_->mark(Field::VideoResolution);
+    publish();
+}
+
+// ---- Export -------------------------------------------------------------------
+
+void MainContext::onExportValidM3uData() {
+    std::vector<M3uBaseObject> rows;
+    for (const auto& row : showM3uBody_) {
+        if (row.checked) {
+            rows.push_back(row);
+        }
+    }
+    onChangeExportData(std::move(rows));
+}
+
+void MainContext::onChangeExportData(std::vector<M3uBaseObject> rows) {
+    exportData_ = std::move(rows);
+    changes_->mark(Field::ExportData);
+    publish();
+}
+
+void MainContext::onChangeExportDataByIndexes(const std::vector<long>& indexes) {
+    std::unordered_map<long, const M3uBaseObject*> byIndex;
+    for (const auto& row : exportData_) {
+        byIndex.emplace(row.index, &row);
+    }
+    std::vector<M3uBaseObject> rows;
+    rows.reserve(indexes.size());
+    for (long index : indexes) {
+        if (auto found = byIndex.find(index); found != byIndex.end()) {
+            rows.push_back(*found->second);
+            byIndex.erase(found); // each row once, however often it is named
+        }
+    }
+    onChangeExportData(std::move(rows));
+}
+
+void MainContext::onChangeExportStr() {
+    exportDataStr_ = writeM3u(exportData_);
+    changes_->mark(Field::ExportDataStr);
+    publish();
+}
+
+void MainContext::changeDialogBodyData() {
+    exportDataStr_ = originalM3uBody_;
+    changes_->mark(Field::ExportDataStr);
+    publish();
+}
+
+std::expected<std::vector<std::vector<std::string>>, std::string> MainContext::strToCsv(std::string_view text) const {
+    auto rows = streamsift::strToCsv(text);
+    if (!rows) {
+        return std::unexpected(rows.error().message);
+    }
+    return std::move(*rows);
+}
+
+void MainContext::clientSaveFile(std::string text, std::string ext, std::function<void()> done) {
+    std::weak_ptr<MainContext*> alive = self_;
+    auto finish = [done](std::string_view failure) {
+        if (!failure.empty()) {
+            std::cerr << "save file: " << failure << '\n';
+        }
+        if (done) {
+            done();
+        }
+    };
+    host_.downloadsDir([this, alive, text = std::move(text), ext = std::move(ext),
+                        finish](std::expected<std::string, std::string> dir) mutable {
+        if (!alive.lock()) {
+            return;
+        }
+        if (!dir) {
+            finish(dir.error());
+            return;
+        }
+        const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        std::string proposed = *dir + "streamsift-file-" + std::to_string(millis) + "." + ext;
+        std::vector<FileFilter> filters{{proposed, {ext}}};
+        host_.saveDialog(proposed, std::move(filters),
+                         [this, alive, text = std::move(text),
+                          finish](std::expected<std::optional<std::string>, std::string> chosen) mutable {
+                             if (!alive.lock()) {
+                                 return;
+                             }
+                             if (!chosen) {
+                                 finish(chosen.error());
+                                 return;
+                             }
+                             if (!*chosen) {
+                                 finish({}); // cancelled: nothing is written
+                                 return;
+                             }
+                             host_.writeTextFile(**chosen, std::move(text),
+                                                 [finish](std::expected<std::monostate, std::string> written) {
+                                                     finish(written ? std::string_view{} : written.error());
+                                                 });
+                         });
+    });
+}
+
+std::expected<void, std::string> MainContext::saveExport(std::string_view ext, std::function<void()> done) {
+    if (ext == "m3u") {
+        clientSaveFile(exportDataStr_, "m3u", std::move(done));
+        return {};
+    }
+    if (ext == "csv") {
+        auto rows = strToCsv(exportDataStr_);
+        if (!rows) {
+            return std::unexpected(rows.error());
+        }
+        clientSaveFile(csvText(*rows), "csv", std::move(done));
+        return {};
+    }
+    return std::unexpected("unknown export format: " + std::string(ext));
+}
+
+// ---- Check run --------------------------------------------------------------
+
+void MainContext::onCheckTheseLinkIsAvailable() {
+    if (handleMod_ == 1) {
+        return;
+    }
+    checkUrlMod_ = 1;
+    handleMod_ = 1;
+    changes_->mark(Field::CheckUrlMod);
+    changes_->mark(Field::HandleMod);
+    std::vector<CheckTarget> runList;
+    runList.reserve(showM3uBody_.size());
+    for (std::size_t i = 0; i < showM3uBody_.size(); ++i) {
+        runList.push_back({showIds_[i], showM3uBody_[i].url});
+    }
+    CheckRunTable& table = *this;
+    run_ = std::make_unique<CheckRun>(std::move(runList), http_, executor_, table, hasCheckedCount_);
+    publish();
+    run_->startLoop();
+}
+
+void MainContext::pauseCheckUrlData() {
+    checkUrlMod_ = 2;
+    changes_->mark(Field::CheckUrlMod);
+    publish();
+}
+
+void MainContext::resumeCheckUrlData() {
+    checkUrlMod_ = 1;
+    changes_->mark(Field::CheckUrlMod);
+    publish();
+    if (run_) {
+        run_->startLoop();
+    } else {
+        loopEnded(); // an empty run list: the loop ends at once
+    }
+}
+
+int MainContext::checkBatchSize() const {
+    return effectiveConcurrent(settings_);
+}
+
+std::chrono::milliseconds MainContext::checkTimeLimit() const {
+    return std::chrono::milliseconds(effectiveHttpRequestTimeout(settings_));
+}
+
+bool MainContext::hasStatus(RowId id) const {
+    auto found = positionOfId_.find(id);
+    return found != positionOfId_.end() && showM3uBody_[found->second].status != kUnchecked;
+}
+
+bool MainContext::isPaused() const {
+    return checkUrlMod_ == 2;
+}
+
+void MainContext::recordOutcome(const CheckTarget& target, bool available) {
+    videoInfoRef_[target.url] = available ? availableResult() : unavailableResult();
+    if (auto* row = rowById(target.id)) {
+        row->status = available ? kAvailable : kUnavailable;
+        row->video.reset();
+        row->audio.reset();
+        row->videoType.clear();
+        row->delay = available ? -1 : 0;
+        changes_->updateRow(target.id);
+    }
+}
+
+void MainContext::batchRecorded(long progress) {
+    hasCheckedCount_ = progress;
+    changes_->mark(Field::HasCheckedCount);
+    publish();
+}
+
+void MainContext::loopEnded() {
+    if (checkUrlMod_ == 1) {
+        handleMod_ = 2;
+        checkUrlMod_ = 0;
+        changes_->mark(Field::HandleMod);
+        changes_->mark(Field::CheckUrlMod);
+    }
+    publish();
+}
+
+// ---- Settings and language --------------------------------------------------
+
+std::string MainContext::onChangeSettings(Settings record) {
+    std::string text = settingsToJsonText(record);
+    settings_ = std::move(record);
+    changes_->mark(Field::Settings);
+    publish();
+    return text;
+}
+
+void MainContext::changeLanguage(std::string code) {
+    language_ = std::move(code);
+    changes_->mark(Field::Language);
+    publish();
+}
+
+} // namespace streamsift
