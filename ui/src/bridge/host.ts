@@ -17,7 +17,11 @@ export const host = {
   windowToggleMaximize: () => call<null>("window_toggle_maximize"),
   windowClose: () => call<null>("window_close"),
   windowSetFullscreen: (fullscreen: boolean) => call<null>("window_set_fullscreen", { fullscreen }),
-  /** Starts moving the window; `button` is the DOM's MouseEvent.button, x and y the press's screen coordinates. */
+  /**
+   * Starts moving the window. `button` is the windowing system's number of the
+   * pressed button (1 for the primary one, where the DOM says 0); x and y are
+   * the press's screen coordinates.
+   */
   windowStartDrag: (button: number, x: number, y: number) => call<null>("window_start_drag", { button, x, y }),
   /** Fails, naming the label, when a window with that label is already open. */
   openWindow: (options: OpenWindowOptions) => call<null>("open_window", options),

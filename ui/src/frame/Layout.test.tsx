@@ -87,7 +87,7 @@ describe("TitleBar", () => {
     const strip = screen.getByTestId("titlebar");
     fireEvent.mouseDown(strip, { button: 0, screenX: 300, screenY: 12, detail: 1 });
     fireEvent.mouseDown(strip, { button: 2, screenX: 300, screenY: 12, detail: 1 });
-    expect(fake.callsOf("window_start_drag").map((call) => call.args)).toEqual([{ button: 0, x: 300, y: 12 }]);
+    expect(fake.callsOf("window_start_drag").map((call) => call.args)).toEqual([{ button: 1, x: 300, y: 12 }]);
   });
 
   it("toggles maximise on a double click of the strip but not of a button", async () => {

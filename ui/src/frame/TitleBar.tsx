@@ -25,7 +25,7 @@ export function TitleBar() {
   const startDrag = (event: MouseEvent<HTMLDivElement>) => {
     // The second press of a double click is left to the double-click handler.
     if (event.button !== 0 || event.detail > 1 || onButton(event)) return;
-    report(host.windowStartDrag(event.button, event.screenX, event.screenY));
+    report(host.windowStartDrag(event.button + 1, event.screenX, event.screenY));
   };
   const toggleMaximize = (event: MouseEvent<HTMLDivElement>) => {
     if (!onButton(event)) report(host.windowToggleMaximize());

@@ -1,7 +1,8 @@
 // The start page: the user pastes a playlist in any accepted form and Next
-// loads it. The text field is left uncontrolled and read once on Next, so a
-// paste of many megabytes is neither copied into page state nor redrawn on
-// every key press; the text then crosses the channel once, in ctx.loadInput.
+// loads it. The text field is a plain uncontrolled text area read once on
+// Next, so a paste of many megabytes is neither copied into page state nor
+// measured by an auto-sizing shadow copy on every key press; the text then
+// crosses the channel once, in ctx.loadInput.
 import { Alert, Box, Snackbar, TextField } from "@mui/material";
 import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
@@ -51,12 +52,11 @@ export function CheckInputPage() {
     <Box sx={{ padding: "0 20px" }}>
       <Box sx={{ width: 700 }}>
         <TextField
-          multiline
-          rows={4}
           variant="outlined"
           sx={{ width: 700 }}
           placeholder={t("Please enter the data to be checked")}
           inputRef={inputRef}
+          slotProps={{ input: { inputComponent: "textarea" }, htmlInput: { rows: 4 } }}
         />
         <Box sx={{ display: "flex", justifyContent: "flex-end", marginTop: "5px" }}>
           <NextButton busy={busy} onClick={next} />

@@ -40,7 +40,9 @@ export function SettingsPage() {
       window.localStorage.setItem(settingsStorageKey, stored);
       await ctx.changeLanguage(form.language);
     } catch (error) {
-      console.error(error);
+      // Only a broken channel gets here; reporting success would hide a lost save.
+      console.error("saving the settings failed", error);
+      return;
     }
     setToast({ open: true, text: "保存成功" });
   };
