@@ -1,6 +1,6 @@
 import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { Settings } from "../../bridge/types";
 import { initialState } from "../../bridge/store";
 import { fakeWithState, renderApp } from "../../test/renderApp";
@@ -116,6 +116,20 @@ describe("SettingsPage", () => {
     expect(fake.callsOf("ctx.changeLanguage").map((call) => call.args)).toEqual([{ code: "zh" }]);
     expect(await screen.findByText("保存成功")).toBeInTheDocument();
     expect(screen.getByRole("button", { name: "保存" })).toBeInTheDocument();
+  });
+
+  it("reports no success when the record could not be saved", async () => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    const { fake } = await openSettings();
+    fake.handle("ctx.onChangeSettings", () => {
+      throw new Error("command ctx.onChangeSettings not found");
+    });
+    await userEvent.click(screen.getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(log).toHaveBeenCalled());
+    expect(screen.queryByText("The save was successful")).toBeNull();
+    expect(window.localStorage.getItem("settings")).toBeNull();
+    expect(fake.callsOf("ctx.changeLanguage")).toHaveLength(0);
+    log.mockRestore();
   });
 
   it("does not switch the language before Save", async () => {
