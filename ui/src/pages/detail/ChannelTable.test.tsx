@@ -3,6 +3,7 @@
 import { act, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { M3uRow } from "../../bridge/types";
 import * as columns from "./channelColumns";
 import { DetailPage } from "./DetailPage";
 import { FakeDetailContext, makeRow, makeRows } from "./testing/fakeDetailContext";
@@ -13,7 +14,7 @@ vi.mock("./channelColumns", async (importOriginal) => {
   return { ...original, mediaLine: vi.fn(original.mediaLine) };
 });
 
-const drawnRows = () => vi.mocked(columns.mediaLine).mock.calls.map(([row]) => (row as { index: number }).index);
+const drawnRows = () => vi.mocked(columns.mediaLine).mock.calls.map(([row]) => (row as M3uRow).index);
 
 beforeEach(() => {
   window.innerHeight = 800;

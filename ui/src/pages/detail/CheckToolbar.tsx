@@ -5,7 +5,7 @@
 import AddCircleOutlineIcon from "@mui/icons-material/AddCircleOutlineOutlined";
 import SearchIcon from "@mui/icons-material/Search";
 import { Button, Checkbox, Chip, FormControl, InputLabel, ListItemText, MenuItem, OutlinedInput, Select, TextField } from "@mui/material";
-import { useEffect, useState, type Dispatch, type SetStateAction } from "react";
+import { useEffect, useId, useState, type Dispatch, type SetStateAction } from "react";
 import { ctx } from "../../bridge/ctx";
 import { useCtx } from "../../bridge/mainContext";
 import { useTranslate, type TranslationKey } from "../../i18n";
@@ -55,11 +55,13 @@ interface MultiChoiceProps {
 function MultiChoice({ label, options, value, onChange }: MultiChoiceProps) {
   const translate = useTranslate();
   const labelText = translate(label);
+  const labelId = useId();
   return (
     <FormControl size="small" sx={{ width: 200, marginRight: "5px" }}>
-      <InputLabel>{labelText}</InputLabel>
+      <InputLabel id={labelId}>{labelText}</InputLabel>
       <Select
         multiple
+        labelId={labelId}
         value={value}
         label={labelText}
         input={<OutlinedInput label={labelText} />}
