@@ -5,7 +5,11 @@ target_compile_options(streamsift_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion
   -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
-  -Werror)
+  -Werror
+  # GCC 12 reports std::optional members as maybe-uninitialized at -O2 and
+  # above where they are not (GCC bug 80635); the sanitizer build and -Wall's
+  # -Wuninitialized still catch real cases.
+  -Wno-maybe-uninitialized)
 add_library(streamsift::warnings ALIAS streamsift_warnings)
 
 add_library(streamsift_options INTERFACE)

@@ -123,6 +123,7 @@ void MainContext::clearDetailData() {
     handleMod_ = 0;
     checkUrlMod_ = 0;
     originalM3uBody_.clear();
+    entries_.clear();
     entryIds_.clear();
     videoInfoRef_.clear();
     replaceRows({}, {});
@@ -136,18 +137,28 @@ void MainContext::clearDetailData() {
 std::expected<void, std::string> MainContext::changeOriginalM3uBody(std::string text) {
     clearDetailData();
     originalM3uBody_ = std::move(text);
-    auto rows = parseOriginalBodyToList(originalM3uBody_);
-    if (!rows) {
+    auto read = readEntries();
+    if (!read) {
         publish();
-        return std::unexpected(rows.error().message);
+        return read;
     }
-    entryIds_.resize(rows->size());
+    entryIds_.resize(entries_.size());
     for (auto& id : entryIds_) {
         id = nextId_++;
     }
-    replaceRows(std::move(*rows), entryIds_);
+    replaceRows(entries_, entryIds_);
     deriveGroups();
     publish();
+    return {};
+}
+
+std::expected<void, std::string> MainContext::readEntries() {
+    auto rows = parseOriginalBodyToList(originalM3uBody_);
+    if (!rows) {
+        entries_.clear();
+        return std::unexpected(rows.error().message);
+    }
+    entries_ = std::move(*rows);
     return {};
 }
 
@@ -217,11 +228,9 @@ void MainContext::deriveGroups() {
 }
 
 std::expected<void, std::string> MainContext::filterM3u(const std::vector<std::string>& keywords) {
-    auto parsed = parseOriginalBodyToList(originalM3uBody_, &videoInfoRef_);
-    if (!parsed) {
-        return std::unexpected(parsed.error().message);
+    if (entries_.empty()) {
+        return std::unexpected(std::string(kParseErrorMessage));
     }
-    std::vector<M3uBaseObject> rows = std::move(*parsed);
     std::vector<std::string_view> groups;
     for (const auto& group : uGroups_) {
         if (group.checked) {
@@ -235,7 +244,7 @@ std::expected<void, std::string> MainContext::filterM3u(const std::vector<std::s
         }
     }
     if (keywords.empty() && groups.empty() && classes.empty()) {
-        replaceRows(std::move(rows), entryIds_);
+        replaceRows(removeRepeatList(entries_, &videoInfoRef_), entryIds_);
         publish();
         return {};
     }
@@ -247,22 +256,28 @@ std::expected<void, std::string> MainContext::filterM3u(const std::vector<std::s
     auto contains = [](const std::vector<std::string_view>& list, std::string_view value) {
         return std::find(list.begin(), list.end(), value) != list.end();
     };
+    // The tests run on the stored entries and only the rows that pass are
+    // copied; the class a row is tested by is the one its cached result gives it.
     std::vector<M3uBaseObject> kept;
     std::vector<RowId> keptIds;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto& row = rows[i];
-        const bool classOk = classes.empty() || row.videoType.empty() || contains(classes, row.videoType);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const auto& row = entries_[i];
+        std::string_view videoType = row.videoType;
+        if (auto cached = videoInfoRef_.find(row.url); cached != videoInfoRef_.end() && cached->second.videoType) {
+            videoType = *cached->second.videoType;
+        }
+        const bool classOk = classes.empty() || videoType.empty() || contains(classes, videoType);
         const bool keywordOk = lowered.empty() || std::any_of(lowered.begin(), lowered.end(), [&](const auto& k) {
                                    return row.sName.find(k) != std::string::npos;
                                });
         const bool groupOk = groups.empty() || contains(groups, row.groupTitle);
         if (classOk && keywordOk && groupOk) {
-            row.index = static_cast<long>(kept.size()) + 1;
-            kept.push_back(std::move(row));
-            keptIds.push_back(i < entryIds_.size() ? entryIds_[i] : nextId_++);
+            kept.push_back(row);
+            kept.back().index = static_cast<long>(kept.size());
+            keptIds.push_back(entryIds_[i]);
         }
     }
-    replaceRows(std::move(kept), std::move(keptIds));
+    replaceRows(removeRepeatList(std::move(kept), &videoInfoRef_), std::move(keptIds));
     publish();
     return {};
 }
@@ -343,9 +358,8 @@ std::vector<long> MainContext::getAvailableOrNotAvailableIndex(int status) {
 
 std::expected<void, std::string> MainContext::updateDataByIndex(const std::vector<long>& indexes,
                                                                 const RowChange& change) {
-    auto parsed = parseOriginalBodyToList(originalM3uBody_);
-    if (!parsed) {
-        return std::unexpected(parsed.error().message);
+    if (entries_.empty()) {
+        return std::unexpected(std::string(kParseErrorMessage));
     }
     if (change.groupTitle) {
         addGroupName(*change.groupTitle);
@@ -361,30 +375,25 @@ std::expected<void, std::string> MainContext::updateDataByIndex(const std::vecto
         changes_->updateRow(showIds_[found->second]);
     }
 
-    std::vector<M3uBaseObject>& entries = *parsed;
-    for (std::size_t i = 0; i < entries.size() && i < entryIds_.size(); ++i) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (targets.contains(entryIds_[i])) {
-            applyChange(entries[i], change, false);
+            applyChange(entries_[i], change, false);
         }
     }
-    originalM3uBody_ = writeM3u(entries);
+    originalM3uBody_ = writeM3u(entries_);
 
     // The rewritten text keeps the entries in order, but an edit can make one
-    // unreadable or repeat another's link; carry each id to the entry written
+    // unreadable or repeat another's link; carry each id to the entry read back
     // from it by walking both lists together.
+    const std::vector<M3uBaseObject> written = std::move(entries_);
     std::vector<RowId> carried;
-    if (auto reread = parseOriginalBodyToList(originalM3uBody_)) {
-        std::size_t written = 0;
-        for (const auto& row : *reread) {
-            const std::string entry = writeM3uEntry(row);
-            while (written < entries.size() && writeM3uEntry(entries[written]) != entry) {
-                ++written;
+    if (readEntries()) {
+        std::size_t next = 0;
+        for (const auto& row : entries_) {
+            while (next < written.size() && writeM3uEntry(written[next]) != row.raw + "\n") {
+                ++next;
             }
-            if (written < entries.size() && written < entryIds_.size()) {
-                carried.push_back(entryIds_[written++]);
-            } else {
-                carried.push_back(nextId_++);
-            }
+            carried.push_back(next < written.size() ? entryIds_[next++] : nextId_++);
         }
     }
     entryIds_ = std::move(carried);

@@ -159,6 +159,7 @@ private:
     void loopEnded() override;
 
     void replaceRows(std::vector<M3uBaseObject> rows, std::vector<RowId> ids);
+    std::expected<void, std::string> readEntries();
     void reindex();
     M3uBaseObject* rowById(RowId id);
     std::optional<RowId> idOfIndex(long index) const;
@@ -184,7 +185,11 @@ private:
     std::string nowPlatform_;
     std::string language_ = "en";
 
-    // The ids of the entries that parsing originalM3uBody_ keeps, in order.
+    // The rows that reading originalM3uBody_ gives (without check results), and
+    // their ids, in order; empty when the text holds no channel. Reading the
+    // same text always gives the same rows, so filters start from this copy
+    // instead of reading the text again.
+    std::vector<M3uBaseObject> entries_;
     std::vector<RowId> entryIds_;
     RowId nextId_ = 1;
     // Parallel to showM3uBody_, and the look-ups into it.
