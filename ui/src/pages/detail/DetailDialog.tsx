@@ -116,7 +116,9 @@ export function DetailDialog({ open, onClose, mod, setDialogMod, selectedArr, cl
     content = (
       <>
         <Box sx={{ padding: "5px" }}>
-          <SortableList items={exportData} onChange={(rows) => void ctx.onChangeExportData(rows.map((row) => row.index)).catch(console.error)} />
+          <SortableList items={exportData} onChange={(rows) => {
+              ctx.onChangeExportData(rows.map((row) => row.index)).catch((error) => console.error("reordering the export failed", error));
+            }} />
         </Box>
         <Wrapper>
           <Button size="small" variant="outlined" startIcon={<SkipNextIcon />} sx={{ marginRight: "10px" }} onClick={toExportText}>
