@@ -21,5 +21,6 @@ struct Command {
 int runParseCommand(std::span<const std::string_view> args);
 int runRecogniseCommand(std::span<const std::string_view> args);
 int runHttpCommand(std::span<const std::string_view> args);
+int runCheckCommand(std::span<const std::string_view> args);
 
 } // namespace streamsift::cli

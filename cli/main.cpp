@@ -23,10 +23,11 @@ constexpr Command kCommands[] = {
      "    Exit status 2 with \"未成功解析到数据，请检查输入\" when the text holds no channel.",
      streamsift::cli::runParseCommand},
     {"recognise",
-     "recognise [FILE|-]\n"
+     "recognise [FILE|-] [--timeout MS]\n"
      "    Trims the input, as the input page does, and prints the M3U text it is turned into:\n"
-     "    comma-separated stream links and \"name,link\" lines are recognised; playlist URLs are\n"
-     "    not fetched by this build. Input that is not recognised is printed unchanged.",
+     "    comma-separated stream links, comma-separated playlist URLs (fetched all at once, each\n"
+     "    within MS milliseconds, default 8000) and \"name,link\" lines are recognised.\n"
+     "    Input that is not recognised is printed unchanged.",
      streamsift::cli::runRecogniseCommand},
     {"http",
      "http METHOD URL [--header 'Name: value']... [--data TEXT] [--timeout MS]\n"
@@ -34,6 +35,16 @@ constexpr Command kCommands[] = {
      "    or {\"error\": \"Network Error\" | \"timeout\", \"detail\"} when no response arrived.\n"
      "    Exit status 0 for any response, whatever its status; 1 when none arrived.",
      streamsift::cli::runHttpCommand},
+    {"check",
+     "check INPUT [--concurrent N] [--timeout MS] [--format m3u|csv|json]\n"
+     "      [--only available|unavailable|all] [--output FILE]\n"
+     "    Loads INPUT (a file, - for standard input, or the text itself: M3U text, playlist URLs,\n"
+     "    stream links or \"name,link\" lines; playlist URLs are fetched), checks every link in\n"
+     "    batches of N (default 1) with a time limit of MS milliseconds (default 8000), exactly as\n"
+     "    the app does, and prints the rows asked for (default all; json includes each row's status).\n"
+     "    A progress bar goes to standard error when that is a terminal, then one summary line.\n"
+     "    Exit status 2 when INPUT holds no channel.",
+     streamsift::cli::runCheckCommand},
 };
 
 void printHelp(std::ostream& out) {
