@@ -109,6 +109,16 @@ TEST_F(HttpBridgeTest, CollectsHeadersUnderLowerCaseNamesWithTheLastValue) {
     EXPECT_EQ(outcome->headers.at("content-length"), "2");
 }
 
+TEST_F(HttpBridgeTest, CollectsOnlyTheHeadersOfTheFinalResponse) {
+    RawHttpServer server("HTTP/1.1 103 Early Hints\r\nLink: </style.css>\r\n\r\n"
+                         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    const auto outcome = fetch(get(server.url("/")));
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().detail;
+    EXPECT_EQ(outcome->status, 200);
+    EXPECT_FALSE(outcome->headers.contains("link"));
+    EXPECT_EQ(outcome->body, "ok");
+}
+
 TEST_F(HttpBridgeTest, FailsOnAHeaderValueThatIsNotUtf8) {
     RawHttpServer server("HTTP/1.1 200 OK\r\nX-Name: caf\xE9\r\nContent-Length: 2\r\n\r\nok");
     const auto outcome = fetch(get(server.url("/")));
@@ -167,7 +177,8 @@ TEST_F(HttpBridgeTest, SendsTheCallersHeadersUnchangedAndInOrder) {
     RawHttpServer server(okResponse("ok"));
     HttpRequest request = get(server.url("/"));
     request.method = "get";
-    request.headers = {{"Accept", "application/json, text/plain, */*"}, {"X-Token", "a b"}, {"x-lower", "v"}};
+    request.headers = {{"Accept", "application/json, text/plain, */*"}, {"X-Token", "a b"}, {"x-lower", "v"},
+                       {"X-Empty", ""}};
     ASSERT_TRUE(fetch(request).has_value());
     const std::vector<std::string> expected = {
         "GET / HTTP/1.1",
@@ -175,6 +186,7 @@ TEST_F(HttpBridgeTest, SendsTheCallersHeadersUnchangedAndInOrder) {
         "Accept: application/json, text/plain, */*",
         "X-Token: a b",
         "x-lower: v",
+        "X-Empty:",
     };
     EXPECT_EQ(headLines(server.requests().at(0)), expected);
 }
@@ -308,6 +320,27 @@ TEST_F(HttpBridgeTest, RefusesTextThatWouldSplitTheRequest) {
         EXPECT_EQ(outcome.error().kind, HttpErrorKind::Network);
     }
     EXPECT_TRUE(server.requests().empty());
+}
+
+// A certificate that no authority of the system signed ends the request.
+TEST_F(HttpBridgeTest, RefusesACertificateOfNoTrustedAuthority) {
+    const std::string folder = ::testing::TempDir() + "/self-signed-" + std::to_string(getpid());
+    const std::string command = "mkdir -p " + folder + " && openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "
+                                "/CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + folder +
+                                "/key.pem -out " + folder + "/cert.pem >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        GTEST_SKIP() << "the openssl command is needed to make a certificate";
+    }
+    httplib::SSLServer server((folder + "/cert.pem").c_str(), (folder + "/key.pem").c_str());
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_content("ok", "text/plain"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&server] { server.listen_after_bind(); });
+    const auto outcome = fetch(get("https://127.0.0.1:" + std::to_string(port) + "/"));
+    server.stop();
+    thread.join();
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error().kind, HttpErrorKind::Network);
+    EXPECT_THAT(outcome.error().detail, HasSubstr("certificate"));
 }
 
 TEST_F(HttpBridgeTest, FailsWhenNothingListens) {

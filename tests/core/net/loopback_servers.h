@@ -136,7 +136,16 @@ public:
     explicit HttplibServer(std::size_t threads = 16) {
         server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         server.set_keep_alive_max_count(1);
+        int listener = -1;
+        server.set_socket_options([&listener](int fd) {
+            listener = fd;
+            const int yes = 1;
+            setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         port_ = server.bind_to_any_port("127.0.0.1");
+        // cpp-httplib listens with a queue of 5: many connections at once would
+        // lose their SYNs and wait seconds for a retry. Listening again deepens it.
+        listen(listener, 1024);
     }
     ~HttplibServer() { stop(); }
     HttplibServer(const HttplibServer&) = delete;
