@@ -134,23 +134,36 @@ LinePieces firstTwoPieces(std::string_view line) {
 } // namespace
 
 ParseResult<std::vector<M3uBaseObject>> parseOriginalBodyToList(std::string_view text, const ResultCache* cache) {
+    // De-duplicated while scanning, which gives what removeRepeatList gives
+    // for the list of all entries: the links are views of the text itself, so
+    // a repeated entry costs a look-up and no row.
     std::vector<M3uBaseObject> rows;
+    std::unordered_set<std::string_view> seen;
     EntryScanner scanner(text);
     long index = 0;
     while (auto match = scanner.next()) {
         ++index;
-        rows.push_back(parseRowToData(index, text.substr(match->begin, match->lineEnd - match->begin),
-                                      text.substr(match->linkBegin, match->end - match->linkBegin),
-                                      text.substr(match->begin, match->end - match->begin)));
-    }
-    if (rows.empty()) {
-        auto fallback = parseQuoteFormat(text);
-        if (!fallback) {
-            return std::unexpected(fallback.error());
+        const std::string_view link = text.substr(match->linkBegin, match->end - match->linkBegin);
+        if (!seen.insert(link).second) {
+            continue;
         }
-        rows = std::move(*fallback);
+        M3uBaseObject& row = rows.emplace_back(
+            parseRowToData(index, text.substr(match->begin, match->lineEnd - match->begin), link,
+                           text.substr(match->begin, match->end - match->begin)));
+        if (cache) {
+            if (auto hit = cache->find(link); hit != cache->end()) {
+                applyCache(row, hit->second);
+            }
+        }
     }
-    return removeRepeatList(std::move(rows), cache);
+    if (index > 0) {
+        return rows;
+    }
+    auto fallback = parseQuoteFormat(text);
+    if (!fallback) {
+        return std::unexpected(fallback.error());
+    }
+    return removeRepeatList(std::move(*fallback), cache);
 }
 
 M3uBaseObject parseRowToData(long index, std::string_view line, std::string_view link, std::string_view raw) {
@@ -169,15 +182,18 @@ M3uBaseObject parseRowToData(long index, std::string_view line, std::string_view
 }
 
 std::string pregValue(std::string_view line, std::string_view attribute) {
-    std::string needle(attribute);
-    needle += "=\"";
+    constexpr std::string_view opening = "=\"";
     std::size_t from = 0;
     while (from < line.size()) {
-        const std::size_t found = line.find(needle, from);
+        const std::size_t found = line.find(attribute, from);
         if (found == std::string_view::npos) {
             break;
         }
-        const std::size_t valueBegin = found + needle.size();
+        const std::size_t valueBegin = found + attribute.size() + opening.size();
+        if (!line.substr(found + attribute.size()).starts_with(opening)) {
+            from = found + 1;
+            continue;
+        }
         const std::size_t segmentEnd = findLineBreak(line, valueBegin);
         const std::string_view segment = line.substr(valueBegin, segmentEnd - valueBegin);
         const std::size_t lastQuote = segment.rfind('"');

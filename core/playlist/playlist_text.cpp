@@ -124,9 +124,14 @@ std::size_t lineBreakLength(std::string_view text, std::size_t pos) {
 }
 
 std::size_t findLineBreak(std::string_view text, std::size_t from) {
+    // The bytes that can begin a line break; one look per byte of the line.
+    static constexpr std::array<bool, 256> mayBreak = [] {
+        std::array<bool, 256> table{};
+        table[kLf] = table[kCr] = table[0xE2] = true;
+        return table;
+    }();
     for (std::size_t pos = from; pos < text.size(); ++pos) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if ((byte == kLf || byte == kCr || byte == 0xE2) && lineBreakLength(text, pos) != 0) {
+        if (mayBreak[static_cast<unsigned char>(text[pos])] && lineBreakLength(text, pos) != 0) {
             return pos;
         }
     }
