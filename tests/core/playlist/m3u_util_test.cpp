@@ -108,6 +108,8 @@ TEST(ParseOriginalBodyToList, FindsEntriesLikeTheEntryPattern) {
          "#EXTINF:-1,A\n#EXTVLCOPT:a\r#EXTINF:-1,B\nhttp://a/1", {1}, {"http://a/1"}},
         {"tag inside a link line is consumed", "#EXTINF:-1,A\nhttp://a/1#EXTINF:-1,B\nhttp://a/2", {1},
          {"http://a/1#EXTINF:-1,B"}},
+        {"name,link rows are de-duplicated too", "A,http://a/1\nB,http://a/1\nC,http://a/2", {1, 3},
+         {"http://a/1", "http://a/2"}},
         {"no header needed, link at end without LF", "#EXTINF:0,X\nhttp", {1}, {"http"}},
     };
     for (const auto& c : cases) {
