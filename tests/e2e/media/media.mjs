@@ -3,7 +3,7 @@
 // the way most IPTV servers do, without any CORS header, and remembers the
 // headers of every request so that a test can see what the player sent.
 import { execFileSync } from "node:child_process";
-import { createReadStream, mkdirSync, mkdtempSync, rmSync, statSync } from "node:fs";
+import { createReadStream, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, resolve, sep } from "node:path";
@@ -53,6 +53,7 @@ export function generateMedia({ seconds = 12 } = {}) {
   return {
     root,
     hlsPath: "/hls/index.m3u8",
+    livePath: "/live/index.m3u8",
     tsPath: "/stream.ts",
     remove: () => rmSync(root, { recursive: true, force: true }),
   };
@@ -118,10 +119,22 @@ function sendFile(request, response, file) {
   createReadStream(file, { start, end }).pipe(response);
 }
 
+// A live stream is the same playlist without its end: the player then
+// reloads the playlist every few seconds for as long as it plays, which gives
+// a test requests that follow any change it makes while the stream runs.
+const livePrefix = "/live/";
+
+function livePlaylist(file) {
+  return readFileSync(file, "utf8")
+    .split("\n")
+    .filter((line) => line !== "#EXT-X-ENDLIST" && !line.startsWith("#EXT-X-PLAYLIST-TYPE"))
+    .join("\n");
+}
+
 /**
- * Serves the files under `root` on 127.0.0.1 at a free port. Every request is
- * logged in `requests` as {method, url, headers: [[name, value], ...]}, the
- * url with its query. `header(request, name)` finds a header by exact name.
+ * Serves the files under `root` on 127.0.0.1 at a free port; "/live/..."
+ * serves "/hls/..." as a live stream. Every request is logged in `requests`
+ * as {method, url, headers: [[name, value], ...]}, the url with its query.
  */
 export async function startMediaServer(root) {
   const requests = [];
@@ -132,12 +145,16 @@ export async function startMediaServer(root) {
       headers: headersAsSent(request.rawHeaders),
     });
     const path = new URL(request.url, "http://127.0.0.1").pathname;
-    const file = request.method === "GET" || request.method === "HEAD" ? fileUnder(root, path) : null;
+    const live = path.startsWith(livePrefix);
+    const served = live ? "/hls/" + path.slice(livePrefix.length) : path;
+    const file = request.method === "GET" || request.method === "HEAD" ? fileUnder(root, served) : null;
     if (!file) {
       response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
-      return;
+    } else if (live && extname(file) === ".m3u8") {
+      response.writeHead(200, { "Content-Type": contentTypes[".m3u8"] }).end(livePlaylist(file));
+    } else {
+      sendFile(request, response, file);
     }
-    sendFile(request, response, file);
   });
   await new Promise((done, fail) => {
     server.once("error", fail);
