@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/io_util.h"
 #include "core/json_text.h"
+#include "core/net/ascii_text.h"
 #include "core/net/http_bridge.h"
 #include "core/run_loop.h"
 
@@ -24,20 +25,12 @@ namespace {
 
 constexpr std::string_view commandName = "http";
 
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::optional<std::pair<std::string, std::string>> parseHeader(std::string_view text) {
     const auto colon = text.find(':');
-    if (colon == std::string_view::npos || trim(text.substr(0, colon)).empty()) {
+    if (colon == std::string_view::npos || trimBlanks(text.substr(0, colon)).empty()) {
         return std::nullopt;
     }
-    return std::pair{std::string(trim(text.substr(0, colon))), std::string(trim(text.substr(colon + 1)))};
+    return std::pair{std::string(trimBlanks(text.substr(0, colon))), std::string(trimBlanks(text.substr(colon + 1)))};
 }
 
 std::optional<std::chrono::milliseconds> parseTimeout(std::string_view text) {

@@ -1,13 +1,12 @@
 #include "core/net/body_text.h"
 
+#include "core/net/ascii_text.h"
 #include "core/utf8.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <memory>
 #include <optional>
 
@@ -31,21 +30,6 @@ constexpr std::array<ByteOrderMark, 3> byteOrderMarks{{
     {"\xFE\xFF", "UTF-16BE"},
 }};
 
-std::string_view trim(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
 // The value of the first "charset" parameter of a Content-Type value, quotes removed.
 std::string charsetParameter(std::string_view contentType) {
     auto rest = contentType;
@@ -53,12 +37,12 @@ std::string charsetParameter(std::string_view contentType) {
         rest.remove_prefix(semicolon + 1);
         const auto parameter = rest.substr(0, rest.find(';'));
         const auto equals = parameter.find('=');
-        if (equals != std::string_view::npos && equalsIgnoringCase(trim(parameter.substr(0, equals)), "charset")) {
-            auto value = trim(parameter.substr(equals + 1));
+        if (equals != std::string_view::npos && equalsIgnoringAsciiCase(trimBlanks(parameter.substr(0, equals)), "charset")) {
+            auto value = trimBlanks(parameter.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
                 value = value.substr(1, value.size() - 2);
             }
-            return std::string(trim(value));
+            return std::string(trimBlanks(value));
         }
     }
     return {};

@@ -1,6 +1,7 @@
 #include "core/net/http_bridge.h"
 
 #include "core/executor.h"
+#include "core/net/ascii_text.h"
 #include "core/net/body_text.h"
 #include "core/net/proxy_environment.h"
 #include "core/net/redirect_rules.h"
@@ -70,15 +71,6 @@ HttpError networkError(std::string detail) {
     return HttpError{HttpErrorKind::Network, std::move(detail)};
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-std::string toLower(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool isToken(std::string_view text) {
     constexpr std::string_view tokenPunctuation = "!#$%&'*+-.^_`|~";
     return !text.empty() && std::ranges::all_of(text, [tokenPunctuation](unsigned char c) {
@@ -101,7 +93,7 @@ std::optional<HttpError> requestTextError(const HttpRequest& request) {
 }
 
 bool hasHeader(const HttpRequest& request, std::string_view name) {
-    return std::ranges::any_of(request.headers, [name](const auto& header) { return equalsIgnoringCase(header.first, name); });
+    return std::ranges::any_of(request.headers, [name](const auto& header) { return equalsIgnoringAsciiCase(header.first, name); });
 }
 
 void appendHeader(HeaderList& list, const std::string& line) {
@@ -233,7 +225,7 @@ std::map<std::string, std::string> responseHeaders(CURL* easy) {
     std::map<std::string, std::string> headers;
     for (curl_header* header = curl_easy_nextheader(easy, CURLH_HEADER, -1, nullptr); header;
          header = curl_easy_nextheader(easy, CURLH_HEADER, -1, header)) {
-        headers.insert_or_assign(toLower(header->name), std::string(trimmedHeaderValue(header->value)));
+        headers.insert_or_assign(asciiLower(header->name), std::string(trimmedHeaderValue(header->value)));
     }
     return headers;
 }

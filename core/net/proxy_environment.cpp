@@ -1,10 +1,10 @@
 #include "core/net/proxy_environment.h"
 
+#include "core/net/ascii_text.h"
+
 #include <arpa/inet.h>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
@@ -17,23 +17,6 @@ constexpr std::array proxyVariableNames{
     "ALL_PROXY", "all_proxy", "HTTP_PROXY", "http_proxy", "HTTPS_PROXY",
     "https_proxy", "NO_PROXY", "no_proxy", "REQUEST_METHOD",
 };
-
-std::string toLower(std::string_view text) {
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-std::string_view trim(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 std::string_view withoutBrackets(std::string_view host) {
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
@@ -151,12 +134,12 @@ std::string ProxyEnvironment::proxyFor(std::string_view scheme, std::string_view
 }
 
 bool noProxyListMatches(std::string_view noProxy, std::string_view host) {
-    const std::string lowerHost = toLower(withoutBrackets(host));
+    const std::string lowerHost = asciiLower(withoutBrackets(host));
     const auto hostIp = parseIp(lowerHost);
     std::string_view rest = noProxy;
     while (!rest.empty()) {
         const auto comma = rest.find(',');
-        const std::string entry = toLower(trim(rest.substr(0, comma)));
+        const std::string entry = asciiLower(trimBlanks(rest.substr(0, comma)));
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         if (entry == "*") {
             return true;

@@ -1,7 +1,8 @@
 #include "core/net/redirect_rules.h"
 
+#include "core/net/ascii_text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <initializer_list>
 #include <string_view>
 
@@ -9,13 +10,9 @@ namespace streamsift {
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
 void removeHeaders(HttpRequest& request, std::initializer_list<std::string_view> names) {
     std::erase_if(request.headers, [names](const auto& header) {
-        return std::ranges::any_of(names, [&header](std::string_view name) { return equalsIgnoringCase(header.first, name); });
+        return std::ranges::any_of(names, [&header](std::string_view name) { return equalsIgnoringAsciiCase(header.first, name); });
     });
 }
 

@@ -1,5 +1,7 @@
 #include "core/net/request_url.h"
 
+#include "core/net/ascii_text.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -22,11 +24,6 @@ struct CurlTextDeleter {
 // Spaces are allowed in and non-ASCII characters encoded, as a browser would
 // do, since playlist links often carry both.
 constexpr unsigned int parseFlags = CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE | CURLU_URLENCODE;
-
-std::string toLower(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 HttpError networkError(std::string detail) {
     return HttpError{HttpErrorKind::Network, std::move(detail)};
@@ -52,7 +49,7 @@ std::optional<std::string> leadingScheme(std::string_view text) {
     const bool wellFormed = std::ranges::all_of(scheme, [](unsigned char c) {
         return std::isalnum(c) != 0 || c == '+' || c == '-' || c == '.';
     });
-    return wellFormed ? std::optional(toLower(std::string(scheme))) : std::nullopt;
+    return wellFormed ? std::optional(asciiLower(scheme)) : std::nullopt;
 }
 
 std::expected<RequestUrl, HttpError> describe(CURLU* handle, std::string_view original) {
@@ -65,7 +62,7 @@ std::expected<RequestUrl, HttpError> describe(CURLU* handle, std::string_view or
     if (*scheme != "http" && *scheme != "https") {
         return std::unexpected(networkError("url not allowed on the configured scope: " + *text));
     }
-    return RequestUrl{std::move(*text), std::move(*scheme), toLower(std::move(*host))};
+    return RequestUrl{std::move(*text), std::move(*scheme), asciiLower(*host)};
 }
 
 CurlUrl parsedHandle(std::string_view absolute) {
