@@ -191,6 +191,50 @@ describe("the watch page", () => {
       assert.ok(played.every((request) => headerValues(request, "X-Token").length === 0));
     }));
 
+  test("plays the same URL again from its start on a second Play", () =>
+    withApp(hlsType, async (app) => {
+      await app.navigate("/watch");
+      await playOnWatchPage(app, server.origin + media.hlsPath);
+      await eventually(async () => ((await videoState(app)).currentTime > 3 ? true : undefined), "three seconds of playback");
+      const manifests = () => server.requests.filter((request) => request.url === media.hlsPath).length;
+      const before = manifests();
+      await app.click(await button(app, "Play"));
+      await eventually(async () => ((await videoState(app)).currentTime < 2 ? true : undefined), "playback from the start");
+      assert.equal(manifests(), before + 1);
+      await assertAdvances(app);
+    }));
+
+  test("shows the player's error display for a URL that cannot be fetched, and keeps the URL", () =>
+    withApp(hlsType, async (app) => {
+      await app.navigate("/watch");
+      const url = server.origin + "/missing/index.m3u8";
+      await playOnWatchPage(app, url);
+      const shown = await eventually(async () => (await videoState(app))?.errorDisplay ?? undefined, "the error display");
+      assert.match(shown, /could not be played/);
+      assert.equal(await app.session.execute("return document.querySelector('[data-testid=watch-url]').value;"), url);
+    }));
+
+  test("stops the stream when the page is left", () =>
+    withApp(hlsType, async (app) => {
+      await app.navigate("/watch");
+      await playOnWatchPage(app, server.origin + media.livePath + "?leave=1");
+      await assertAdvances(app);
+      const reloads = () => server.requests.filter((request) => request.url === media.livePath + "?leave=1").length;
+      const playing = reloads();
+      await eventually(async () => (reloads() > playing ? true : undefined), "a reload of the live playlist");
+      await app.click(await eventually(async () => {
+        const found = await app.session.command("POST", "/elements", { using: "xpath", value: "//*[normalize-space(text())='Source Check']" });
+        return found.length ? found[0][elementKey] : undefined;
+      }, "the side-menu entry"));
+      await eventually(async () => ((await videoState(app)) === null ? true : undefined), "the player to go");
+      // A reload already under way may still arrive; after it, the playlist,
+      // which the player reloads every two seconds while it plays, is not asked for again.
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const left = reloads();
+      await new Promise((resolve) => setTimeout(resolve, 6000));
+      assert.equal(reloads(), left);
+    }));
+
   test("measures the time from Play to the first frame of the loopback HLS stream", () =>
     withApp(hlsType, async (app) => {
       const figures = [];
