@@ -67,7 +67,8 @@ std::expected<HttpRequest, std::string> parseArguments(std::span<const std::stri
         } else if (arg == "--timeout") {
             request.timeout = parseTimeout(value);
             if (!request.timeout) {
-                return std::unexpected("the time limit is a whole number of milliseconds, not '" + std::string(value) + "'");
+                return std::unexpected("the time limit is a whole number of milliseconds, not '" + std::string(value) +
+                                       "'");
             }
         } else {
             return std::unexpected("unknown option " + std::string(arg));

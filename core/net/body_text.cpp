@@ -37,7 +37,8 @@ std::string charsetParameter(std::string_view contentType) {
         rest.remove_prefix(semicolon + 1);
         const auto parameter = rest.substr(0, rest.find(';'));
         const auto equals = parameter.find('=');
-        if (equals != std::string_view::npos && equalsIgnoringAsciiCase(trimBlanks(parameter.substr(0, equals)), "charset")) {
+        if (equals != std::string_view::npos &&
+            equalsIgnoringAsciiCase(trimBlanks(parameter.substr(0, equals)), "charset")) {
             auto value = trimBlanks(parameter.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
                 value = value.substr(1, value.size() - 2);

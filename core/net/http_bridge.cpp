@@ -93,7 +93,8 @@ std::optional<HttpError> requestTextError(const HttpRequest& request) {
 }
 
 bool hasHeader(const HttpRequest& request, std::string_view name) {
-    return std::ranges::any_of(request.headers, [name](const auto& header) { return equalsIgnoringAsciiCase(header.first, name); });
+    return std::ranges::any_of(request.headers,
+                               [name](const auto& header) { return equalsIgnoringAsciiCase(header.first, name); });
 }
 
 void appendHeader(HeaderList& list, const std::string& line) {
@@ -252,9 +253,8 @@ HttpError transportError(const Transfer& transfer, CURLcode code) {
 }
 
 void post(Executor& executor, HttpCallback callback, HttpOutcome outcome) {
-    executor.post([callback = std::move(callback), outcome = std::move(outcome)]() mutable {
-        callback(std::move(outcome));
-    });
+    executor.post(
+        [callback = std::move(callback), outcome = std::move(outcome)]() mutable { callback(std::move(outcome)); });
 }
 
 std::once_flag curlInitialised;
@@ -282,8 +282,8 @@ private:
 
     std::unique_ptr<CURLM, MultiDeleter> multi_;
     std::mutex mutex_;
-    std::vector<std::unique_ptr<Transfer>> queued_; // guarded by mutex_
-    bool stopping_ = false;                         // guarded by mutex_
+    std::vector<std::unique_ptr<Transfer>> queued_;               // guarded by mutex_
+    bool stopping_ = false;                                       // guarded by mutex_
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active_; // worker thread only
     std::thread worker_;
 };
@@ -383,8 +383,8 @@ void HttpBridge::Engine::onHopDone(std::unique_ptr<Transfer> transfer, CURLcode 
     long status = 0;
     curl_easy_getinfo(transfer->easy.get(), CURLINFO_RESPONSE_CODE, &status);
     auto headers = responseHeaders(transfer->easy.get());
-    if (const auto location = headers.find("location"); isRedirectStatus(static_cast<int>(status)) &&
-                                                         location != headers.end()) {
+    if (const auto location = headers.find("location");
+        isRedirectStatus(static_cast<int>(status)) && location != headers.end()) {
         followRedirect(std::move(transfer), static_cast<int>(status), location->second);
         return;
     }

@@ -14,8 +14,8 @@ namespace streamsift {
 namespace {
 
 constexpr std::array proxyVariableNames{
-    "ALL_PROXY", "all_proxy", "HTTP_PROXY", "http_proxy", "HTTPS_PROXY",
-    "https_proxy", "NO_PROXY", "no_proxy", "REQUEST_METHOD",
+    "ALL_PROXY",   "all_proxy", "HTTP_PROXY", "http_proxy",     "HTTPS_PROXY",
+    "https_proxy", "NO_PROXY",  "no_proxy",   "REQUEST_METHOD",
 };
 
 std::string_view withoutBrackets(std::string_view host) {
@@ -86,8 +86,8 @@ bool domainMatches(std::string_view entry, std::string_view host) {
     if (entry.empty()) {
         return false;
     }
-    return host == entry || (host.size() > entry.size() && host.ends_with(entry) &&
-                             host[host.size() - entry.size() - 1] == '.');
+    return host == entry ||
+           (host.size() > entry.size() && host.ends_with(entry) && host[host.size() - entry.size() - 1] == '.');
 }
 
 } // namespace

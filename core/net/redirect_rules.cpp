@@ -12,7 +12,8 @@ namespace {
 
 void removeHeaders(HttpRequest& request, std::initializer_list<std::string_view> names) {
     std::erase_if(request.headers, [names](const auto& header) {
-        return std::ranges::any_of(names, [&header](std::string_view name) { return equalsIgnoringAsciiCase(header.first, name); });
+        return std::ranges::any_of(
+            names, [&header](std::string_view name) { return equalsIgnoringAsciiCase(header.first, name); });
     });
 }
 

@@ -46,9 +46,8 @@ std::optional<std::string> leadingScheme(std::string_view text) {
         return std::nullopt;
     }
     const auto scheme = text.substr(0, colon);
-    const bool wellFormed = std::ranges::all_of(scheme, [](unsigned char c) {
-        return std::isalnum(c) != 0 || c == '+' || c == '-' || c == '.';
-    });
+    const bool wellFormed = std::ranges::all_of(
+        scheme, [](unsigned char c) { return std::isalnum(c) != 0 || c == '+' || c == '-' || c == '.'; });
     return wellFormed ? std::optional(asciiLower(scheme)) : std::nullopt;
 }
 

@@ -61,8 +61,8 @@ TEST_F(HttpCommandTest, PrintsAnyResponseAsJsonAndExitsZero) {
 
 TEST_F(HttpCommandTest, SendsTheGivenMethodHeadersAndData) {
     RawHttpServer server("HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n");
-    const HttpRun run = runHttp({"post", server.url("/tasks"), "--header", "Content-Type: application/json",
-                                 "--header", "X-Empty:", "--data", R"({"a":1})", "--timeout", "5000"});
+    const HttpRun run = runHttp({"post", server.url("/tasks"), "--header", "Content-Type: application/json", "--header",
+                                 "X-Empty:", "--data", R"({"a":1})", "--timeout", "5000"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(nlohmann::json::parse(run.out)["status"], 201);
     ASSERT_EQ(server.requests().size(), 1U);
@@ -84,7 +84,9 @@ TEST_F(HttpCommandTest, PrintsFailuresAndExitsOne) {
         const char* detail; // empty: any
     };
     const std::vector<FailureCase> cases = {
-        {{"GET", "ftp://127.0.0.1/list.m3u"}, "Network Error", "url not allowed on the configured scope: ftp://127.0.0.1/list.m3u"},
+        {{"GET", "ftp://127.0.0.1/list.m3u"},
+         "Network Error",
+         "url not allowed on the configured scope: ftp://127.0.0.1/list.m3u"},
         {{"GET", "no url at all"}, "Network Error", "invalid URL: no url at all"},
         {{"GET", silentUrl, "--timeout", "300"}, "timeout", ""},
     };

@@ -332,7 +332,9 @@ TEST_F(HttpBridgeTest, RefusesACertificateOfNoTrustedAuthority) {
         GTEST_SKIP() << "the openssl command is needed to make a certificate";
     }
     httplib::SSLServer server((folder + "/cert.pem").c_str(), (folder + "/key.pem").c_str());
-    server.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_content("ok", "text/plain"); });
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("ok", "text/plain");
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&server] { server.listen_after_bind(); });
     const auto outcome = fetch(get("https://127.0.0.1:" + std::to_string(port) + "/"));
@@ -429,7 +431,8 @@ TEST_F(HttpBridgeTest, FollowsEachRedirectCodeWithEachMethod) {
         const auto outcome = fetch(request);
         ASSERT_TRUE(outcome.has_value()) << outcome.error().detail;
         EXPECT_EQ(outcome->status, 200);
-        EXPECT_EQ(outcome->body, std::string_view(c.method) == "HEAD" ? "" : "arrived by " + std::string(c.arrivingMethod));
+        const bool isHead = std::string_view(c.method) == "HEAD";
+        EXPECT_EQ(outcome->body, isHead ? "" : "arrived by " + std::string(c.arrivingMethod));
         const auto received = server.received();
         ASSERT_FALSE(received.empty());
         EXPECT_EQ(received.back().method, c.arrivingMethod);
@@ -494,7 +497,7 @@ TEST_F(HttpBridgeTest, TimesOutOnSlowHeadersSlowBodiesAndEndlessBodies) {
     });
     const auto trickle = [&server](bool endless) {
         return [&server, endless](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider("video/mp2t", [&server, endless](size_t offset, httplib::DataSink& sink) {
+            const auto provider = [&server, endless](size_t offset, httplib::DataSink& sink) {
                 std::this_thread::sleep_for(20ms);
                 if ((!endless && offset >= 40 * 188) || server.stopping) {
                     sink.done();
@@ -502,7 +505,8 @@ TEST_F(HttpBridgeTest, TimesOutOnSlowHeadersSlowBodiesAndEndlessBodies) {
                 }
                 const std::string packet(188, 'G');
                 return sink.write(packet.data(), packet.size());
-            });
+            };
+            response.set_chunked_content_provider("video/mp2t", provider);
         };
     };
     server.server.Get("/slow-body", trickle(false));
@@ -644,7 +648,8 @@ TEST_F(HttpBridgeTest, CarriesTwoHundredRequestsAtOnce) {
     }
     std::size_t answered = 0;
     loop_.runUntil([&] {
-        answered = static_cast<std::size_t>(std::ranges::count_if(outcomes, [](const auto& o) { return o.has_value(); }));
+        answered = static_cast<std::size_t>(
+            std::ranges::count_if(outcomes, [](const auto& outcome) { return outcome.has_value(); }));
         return answered == count;
     }, 30s);
     ASSERT_EQ(answered, count);

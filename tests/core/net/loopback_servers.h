@@ -173,8 +173,8 @@ private:
 };
 
 inline constexpr std::array proxyVariableNames{
-    "ALL_PROXY", "all_proxy", "HTTP_PROXY", "http_proxy", "HTTPS_PROXY",
-    "https_proxy", "NO_PROXY", "no_proxy", "REQUEST_METHOD",
+    "ALL_PROXY",   "all_proxy", "HTTP_PROXY", "http_proxy",     "HTTPS_PROXY",
+    "https_proxy", "NO_PROXY",  "no_proxy",   "REQUEST_METHOD",
 };
 
 // Clears the proxy variables for the lifetime of the guard (so that a proxy

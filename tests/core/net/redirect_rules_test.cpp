@@ -16,7 +16,8 @@ HttpRequest postWithBody(const char* method) {
     HttpRequest request;
     request.method = method;
     request.url = "http://a.test/form";
-    request.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"}, {"Referer", "http://x.test/"}};
+    request.headers = {
+        {"Accept", "application/json"}, {"Content-Type", "application/json"}, {"Referer", "http://x.test/"}};
     if (std::string_view(method) != "GET" && std::string_view(method) != "HEAD") {
         request.body = std::string(R"({"a":1})");
     }
