@@ -6,6 +6,14 @@ export interface PlayerSource {
   type: string;
 }
 
+/**
+ * What a page asks of the player for one play. The player applies autoplay,
+ * controls, muted and inline playback to the media element; it always lays
+ * itself out fluid and responsive (the full width of its container, the
+ * stream's aspect ratio, the element's own control bar) and always plays HLS
+ * through the streaming engine, so those three record the behaviour rather
+ * than switch it.
+ */
 export interface PlayerOptions {
   autoplay: boolean;
   controls: boolean;
