@@ -2,6 +2,7 @@ import { fireEvent, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { currentPath, fakeWithState, renderApp } from "../../test/renderApp";
+import { largeTextLimit, previewLength } from "./largeInput";
 
 const parseError = "未成功解析到数据，请检查输入";
 
@@ -57,6 +58,31 @@ describe("CheckInputPage", () => {
     expect(fake.callsOf("ctx.loadInput")).toHaveLength(1);
     finish();
     await waitFor(() => expect(currentPath()).toBe("/detail"));
+  });
+
+  it("shows only the first lines of a large paste and still loads all of it", async () => {
+    const entry = "#EXTINF:-1,Channel\nhttp://127.0.0.1/stream.m3u8\n";
+    const playlist = "#EXTM3U\n" + entry.repeat(Math.ceil(largeTextLimit / entry.length));
+    const { fake } = await renderApp("/", fakeLoading(() => true));
+    await userEvent.click(field());
+    await userEvent.paste("\n" + playlist);
+    expect(field().value.length).toBeLessThanOrEqual(previewLength);
+    expect(playlist.startsWith(field().value.trim())).toBe(true);
+    await userEvent.type(field(), "{Home}  ");
+    await userEvent.click(next());
+    await waitFor(() => expect(currentPath()).toBe("/detail"));
+    expect(fake.callsOf("ctx.loadInput").map((call) => call.args)).toEqual([{ text: playlist.trim() }]);
+  });
+
+  it("forgets the unseen rest of a large paste when the field is emptied", async () => {
+    const { fake } = await renderApp("/", fakeLoading(() => true));
+    await userEvent.click(field());
+    await userEvent.paste("x\n".repeat(largeTextLimit));
+    await userEvent.clear(field());
+    await userEvent.type(field(), "http://127.0.0.1/a.m3u");
+    await userEvent.click(next());
+    await waitFor(() => expect(currentPath()).toBe("/detail"));
+    expect(fake.callsOf("ctx.loadInput").map((call) => call.args)).toEqual([{ text: "http://127.0.0.1/a.m3u" }]);
   });
 
   it("shows the help block with its four formats", async () => {

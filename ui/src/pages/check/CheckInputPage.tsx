@@ -1,14 +1,16 @@
 // The start page: the user pastes a playlist in any accepted form and Next
 // loads it. The text field is a plain uncontrolled text area read once on
 // Next, so a paste of many megabytes is neither copied into page state nor
-// measured by an auto-sizing shadow copy on every key press; the text then
-// crosses the channel once, in ctx.loadInput.
+// measured by an auto-sizing shadow copy on every key press, and a large
+// paste shows only its first lines (see largeInput.ts). The text crosses the
+// channel once, in ctx.loadInput.
 import { Alert, Box, Snackbar, TextField } from "@mui/material";
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type ClipboardEvent, type FormEvent } from "react";
 import { useNavigate } from "react-router-dom";
 import { ctx } from "../../bridge/ctx";
 import { useTranslate, type TranslationKey } from "../../i18n";
 import { NextButton } from "../common/NextButton";
+import { afterEdit, largeTextLimit, pasteInto, type FieldText } from "./largeInput";
 
 const formats: { key: TranslationKey; example: string }[] = [
   {
@@ -24,10 +26,39 @@ function errorMessage(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
+function megabytes(characters: number): string {
+  return (characters / (1024 * 1024)).toFixed(1) + " MB";
+}
+
+/** The input field's text, of which the text area shows the first part. */
+function useInputText() {
+  const inputRef = useRef<HTMLTextAreaElement>(null);
+  const textRef = useRef<FieldText>({ shown: "", held: "" });
+  const [heldLength, setHeldLength] = useState(0);
+
+  const remember = (text: FieldText) => {
+    textRef.current = text;
+    setHeldLength(text.held.length);
+  };
+  const onPaste = (event: ClipboardEvent<HTMLTextAreaElement>) => {
+    const pasted = event.clipboardData.getData("text/plain");
+    if (pasted.length < largeTextLimit) return;
+    event.preventDefault();
+    const area = event.currentTarget;
+    const next = pasteInto({ ...textRef.current, shown: area.value }, area.selectionStart, area.selectionEnd, pasted);
+    area.value = next.shown;
+    remember(next);
+  };
+  const onInput = (event: FormEvent<HTMLTextAreaElement>) => remember(afterEdit(textRef.current, event.currentTarget.value));
+  const wholeText = () => (inputRef.current?.value ?? "") + textRef.current.held;
+
+  return { inputRef, onPaste, onInput, wholeText, heldLength };
+}
+
 export function CheckInputPage() {
   const t = useTranslate();
   const navigate = useNavigate();
-  const inputRef = useRef<HTMLTextAreaElement>(null);
+  const input = useInputText();
   const [busy, setBusy] = useState(false);
   const [toast, setToast] = useState({ open: false, text: "" });
 
@@ -39,7 +70,7 @@ export function CheckInputPage() {
   const next = async () => {
     setBusy(true);
     try {
-      await ctx.loadInput((inputRef.current?.value ?? "").trim());
+      await ctx.loadInput(input.wholeText().trim());
       navigate("/detail");
     } catch (error) {
       setToast({ open: true, text: errorMessage(error) });
@@ -55,8 +86,17 @@ export function CheckInputPage() {
           variant="outlined"
           sx={{ width: 700 }}
           placeholder={t("Please enter the data to be checked")}
-          inputRef={inputRef}
-          slotProps={{ input: { inputComponent: "textarea" }, htmlInput: { rows: 4 } }}
+          inputRef={input.inputRef}
+          helperText={input.heldLength > 0 ? megabytes((input.inputRef.current?.value.length ?? 0) + input.heldLength) : undefined}
+          slotProps={{
+            input: { inputComponent: "textarea" },
+            htmlInput: {
+              rows: 4,
+              style: { height: "auto", resize: "none" },
+              onPaste: input.onPaste,
+              onInput: input.onInput,
+            },
+          }}
         />
         <Box sx={{ display: "flex", justifyContent: "flex-end", marginTop: "5px" }}>
           <NextButton busy={busy} onClick={next} />
