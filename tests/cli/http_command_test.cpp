@@ -1,45 +1,22 @@
+#include "cli_fixture.h"
 #include "core/net/loopback_servers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
+namespace streamsift::testing {
 namespace {
 
-using streamsift::testing::listeningSocket;
-using streamsift::testing::ProxyVariables;
-using streamsift::testing::RawHttpServer;
-
-struct HttpRun {
-    int status = -1;
-    std::string out;
-};
-
-// Runs `streamsift-cli http` with the arguments, each quoted for the shell.
-HttpRun runHttp(const std::vector<std::string>& args) {
-    std::string command = "'" STREAMSIFT_CLI_PATH "' http";
-    for (const auto& arg : args) {
-        command += " '" + arg + "'";
-    }
-    command += " 2>/dev/null";
-    HttpRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    for (std::size_t count = 0; (count = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
-        run.out.append(buffer.data(), count);
-    }
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-class HttpCommandTest : public ::testing::Test {
+class HttpCommandTest : public CliTest {
 protected:
+    CliRun runHttp(std::vector<std::string> args) {
+        args.insert(args.begin(), "http");
+        return run(args);
+    }
+
     ProxyVariables proxyVariables_; // the child inherits no proxy of the machine
 };
 
@@ -49,9 +26,9 @@ TEST_F(HttpCommandTest, PrintsAnyResponseAsJsonAndExitsZero) {
         RawHttpServer server("HTTP/1.1 " + std::to_string(status) +
                              " Whatever\r\nContent-Type: text/plain; charset=iso-8859-1\r\nX-Tag: one\r\n"
                              "Content-Length: 4\r\n\r\ncaf\xE9");
-        const HttpRun run = runHttp({"GET", server.url("/list.m3u")});
-        EXPECT_EQ(run.status, 0);
-        const auto json = nlohmann::json::parse(run.out);
+        const CliRun result = runHttp({"GET", server.url("/list.m3u")});
+        EXPECT_EQ(result.status, 0);
+        const auto json = nlohmann::json::parse(result.out);
         EXPECT_EQ(json["status"], status);
         EXPECT_EQ(json["headers"]["x-tag"], "one");
         EXPECT_EQ(json["headers"]["content-type"], "text/plain; charset=iso-8859-1");
@@ -61,10 +38,10 @@ TEST_F(HttpCommandTest, PrintsAnyResponseAsJsonAndExitsZero) {
 
 TEST_F(HttpCommandTest, SendsTheGivenMethodHeadersAndData) {
     RawHttpServer server("HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n");
-    const HttpRun run = runHttp({"post", server.url("/tasks"), "--header", "Content-Type: application/json", "--header",
+    const CliRun result = runHttp({"post", server.url("/tasks"), "--header", "Content-Type: application/json", "--header",
                                  "X-Empty:", "--data", R"({"a":1})", "--timeout", "5000"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(nlohmann::json::parse(run.out)["status"], 201);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(result.out)["status"], 201);
     ASSERT_EQ(server.requests().size(), 1U);
     const std::string request = server.requests()[0];
     EXPECT_TRUE(request.starts_with("POST /tasks HTTP/1.1\r\n"));
@@ -92,9 +69,9 @@ TEST_F(HttpCommandTest, PrintsFailuresAndExitsOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1]);
-        const HttpRun run = runHttp(c.args);
-        EXPECT_EQ(run.status, 1);
-        const auto json = nlohmann::json::parse(run.out);
+        const CliRun result = runHttp(c.args);
+        EXPECT_EQ(result.status, 1);
+        const auto json = nlohmann::json::parse(result.out);
         EXPECT_EQ(json["error"], c.error);
         ASSERT_TRUE(json["detail"].is_string());
         if (*c.detail != '\0') {
@@ -118,10 +95,11 @@ TEST_F(HttpCommandTest, RefusesBadArgumentsWithStatusTwo) {
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        const HttpRun run = runHttp(args);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "");
+        const CliRun result = runHttp(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
     }
 }
 
 } // namespace
+} // namespace streamsift::testing
