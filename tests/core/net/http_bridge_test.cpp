@@ -574,6 +574,8 @@ TEST_F(HttpBridgeTest, HonoursTheProxyVariablesAsSent) {
         {"NO_PROXY", {{"HTTP_PROXY", "{proxy}"}, {"NO_PROXY", "localhost,127.0.0.1"}}, false, ""},
         {"no_proxy range", {{"ALL_PROXY", "{proxy}"}, {"no_proxy", "127.0.0.0/8"}}, true, ""},
         {"NO_PROXY of another host", {{"HTTP_PROXY", "{proxy}"}, {"NO_PROXY", "media.test"}}, false, "proxy"},
+        {"upper-case NO_PROXY first",
+         {{"HTTP_PROXY", "{proxy}"}, {"NO_PROXY", "media.test"}, {"no_proxy", "127.0.0.1"}}, false, "proxy"},
         {"REQUEST_METHOD", {{"HTTP_PROXY", "{proxy}"}, {"REQUEST_METHOD", "GET"}}, false, ""},
         {"REQUEST_METHOD, lower case", {{"http_proxy", "{proxy}"}, {"REQUEST_METHOD", "GET"}}, false, ""},
         {"REQUEST_METHOD keeps ALL_PROXY",
