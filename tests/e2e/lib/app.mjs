@@ -99,8 +99,13 @@ export class App {
       throw new Error(error.message + "\n" + driver.output());
     }
     const app = new App(driver, session, display, exitFile);
-    await session.setScriptTimeout(30000);
-    await app.waitForChannel();
+    try {
+      await session.setScriptTimeout(30000);
+      await app.waitForChannel();
+    } catch (error) {
+      await app.stop();
+      throw error;
+    }
     return app;
   }
 
