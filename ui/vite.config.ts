@@ -29,5 +29,7 @@ export default defineConfig({
     environment: "jsdom",
     setupFiles: ["./src/test/setup.ts"],
     css: false,
+    // Machines with two cores run these page tests several times slower.
+    testTimeout: 30000,
   },
 });

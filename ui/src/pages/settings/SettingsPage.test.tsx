@@ -107,6 +107,8 @@ describe("SettingsPage", () => {
     });
     await userEvent.click(screen.getByRole("combobox", { name: "Language" }));
     await userEvent.click(screen.getByRole("option", { name: "中文" }));
+    // The menu closes with a transition; the choice is made once the select shows it.
+    await waitFor(() => expect(screen.getByRole("combobox", { name: "Language" })).toHaveTextContent("中文"));
     await userEvent.click(screen.getByRole("button", { name: "Remove" }));
     await userEvent.click(screen.getByRole("button", { name: "Save" }));
 
