@@ -82,35 +82,33 @@ void MainContext::startUp(std::string_view storedSettings) {
         settings_ = std::move(*load.settings);
         changes_->mark(Field::Settings);
     }
-    std::weak_ptr<MainContext*> alive = self_;
-    host_.osType([alive](std::expected<std::string, std::string> answer) {
-        auto self = alive.lock();
-        if (!self) {
-            return;
-        }
+    // The answers come later; a window closed by then takes no answer.
+    auto whenAlive = [alive = std::weak_ptr<MainContext*>(self_)](auto apply) {
+        return [alive, apply](auto answer) {
+            if (auto self = alive.lock()) {
+                apply(**self, std::move(answer));
+                (*self)->publish();
+            }
+        };
+    };
+    host_.osType(whenAlive([](MainContext& c, std::expected<std::string, std::string> answer) {
         if (!answer) {
             std::cerr << "now os type failed: " << answer.error() << '\n';
             return;
         }
         std::cerr << "now os type " << *answer << '\n';
-        (*self)->nowPlatform_ = *answer;
-        (*self)->changes_->mark(Field::NowPlatform);
-        (*self)->publish();
-    });
-    host_.runMode([alive](std::expected<int, std::string> answer) {
-        auto self = alive.lock();
-        if (!self) {
-            return;
-        }
+        c.nowPlatform_ = *answer;
+        c.changes_->mark(Field::NowPlatform);
+    }));
+    host_.runMode(whenAlive([](MainContext& c, std::expected<int, std::string> answer) {
         if (!answer) {
             std::cerr << "now mod failed: " << answer.error() << '\n';
             return;
         }
-        (*self)->nowMod_ = *answer;
+        c.nowMod_ = *answer;
         std::cerr << "now mod " << *answer << '\n';
-        (*self)->changes_->mark(Field::NowMod);
-        (*self)->publish();
-    });
+        c.changes_->mark(Field::NowMod);
+    }));
     publish();
 }
 

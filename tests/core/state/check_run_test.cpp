@@ -69,11 +69,15 @@ std::vector<CheckTarget> targets(int count) {
 }
 
 struct CheckRunTest : ::testing::Test {
+    // Answers the batch in flight and runs what that sets off.
+    void answerBatch() {
+        http.answerAll();
+        loop.runUntilIdle();
+    }
     // Answers batches until the loop ends or nothing is in flight.
     void drain() {
         while (!http.held.empty()) {
-            http.answerAll();
-            loop.runUntilIdle();
+            answerBatch();
         }
     }
     RunLoop loop;
@@ -120,12 +124,10 @@ TEST_F(CheckRunTest, RequestsCarryTheLinkAndTheTimeLimit) {
 TEST_F(CheckRunTest, PauseLetsTheBatchInFlightFinishThenPassesOverTheRest) {
     CheckRun run(targets(10), http, loop, table);
     run.startLoop();
-    http.answerAll();
-    loop.runUntilIdle(); // batch 1 recorded, batch 2 in flight
+    answerBatch(); // batch 1 recorded, batch 2 in flight
     ASSERT_EQ(http.held.size(), 3u);
     table.paused = true;
-    http.answerAll();
-    loop.runUntilIdle();
+    answerBatch();
     EXPECT_TRUE(http.held.empty());
     EXPECT_EQ(table.progress, (std::vector<long>{3, 6}));
     EXPECT_EQ(table.loopsEnded, 1);
@@ -161,11 +163,9 @@ TEST_F(CheckRunTest, ResumeWhileTheBatchIsStillInFlightStartsNoSecondLoop) {
 TEST_F(CheckRunTest, PausedDuringTheLastBatchRecordsEverythingAndResumeFinishes) {
     CheckRun run(targets(4), http, loop, table);
     run.startLoop();
-    http.answerAll();
-    loop.runUntilIdle();
+    answerBatch();
     table.paused = true;
-    http.answerAll();
-    loop.runUntilIdle();
+    answerBatch();
     EXPECT_EQ(table.recorded.size(), 4u);
     table.paused = false;
     run.startLoop();
@@ -188,11 +188,9 @@ TEST_F(CheckRunTest, RowsWithAStatusAreSkippedAndABatchOfThemAddsNothing) {
 TEST_F(CheckRunTest, ARowThatLeftTheTableIsNotRequestedTwiceOnResume) {
     CheckRun run(targets(6), http, loop, table);
     run.startLoop();
-    http.answerAll();
-    loop.runUntilIdle();
+    answerBatch();
     table.paused = true;
-    http.answerAll();
-    loop.runUntilIdle();
+    answerBatch();
     table.statuses.erase(2); // row 2 deleted from the table: its status is gone with it
     table.paused = false;
     run.startLoop();
@@ -217,8 +215,7 @@ TEST_F(CheckRunTest, AnAbandonedRunRecordsNothingThatArrivesLater) {
     auto run = std::make_unique<CheckRun>(targets(3), http, loop, table);
     run->startLoop();
     run.reset();
-    http.answerAll();
-    loop.runUntilIdle();
+    answerBatch();
     EXPECT_TRUE(table.recorded.empty());
     EXPECT_TRUE(table.progress.empty());
     EXPECT_EQ(table.loopsEnded, 0);
