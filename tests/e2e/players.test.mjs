@@ -3,11 +3,11 @@
 // CORS headers, as most IPTV servers do.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { App, appOrigin, makeUser, startDisplay } from "./lib/app.mjs";
+import { appOrigin, makeUser, startDisplay } from "./lib/app.mjs";
+import { button, findAll, typeText, waitForXPath, withApp as withAppFor } from "./lib/page.mjs";
 import { eventually } from "./lib/processes.mjs";
 import { generateMedia, headerValues, startMediaServer } from "./media/media.mjs";
 
-const elementKey = "element-6066-11e4-a52e-4f735466cecf";
 const hlsType = "application/x-mpegURL";
 const tsType = "video/mp2t";
 
@@ -29,12 +29,12 @@ after(async () => {
 // stopped with everything it started after the test.
 async function withApp(playerSource, run) {
   const user = makeUser();
-  const app = await App.start({ display: display.display, user });
   try {
-    await storeSettings(app, playerSource);
-    await run(app);
+    await withAppFor({ display: display.display, user }, async (app) => {
+      await storeSettings(app, playerSource);
+      await run(app);
+    });
   } finally {
-    await app.stop();
     user.remove();
   }
 }
@@ -44,22 +44,6 @@ async function withApp(playerSource, run) {
 function storeSettings(app, playerSource) {
   const settings = { httpRequestTimeout: 8000, customLink: [], concurrent: 1, language: "en", privateHost: "", playerSource };
   return app.session.execute("localStorage.setItem('settings', arguments[0]);", JSON.stringify(settings));
-}
-
-async function findAll(app, selector) {
-  const found = await app.session.command("POST", "/elements", { using: "css selector", value: selector });
-  return found.map((element) => element[elementKey]);
-}
-
-// The button whose visible text is `text`, once the page shows it.
-function button(app, text) {
-  return eventually(async () => {
-    const found = await app.session.command("POST", "/elements", {
-      using: "xpath",
-      value: `//button[normalize-space(.)=${JSON.stringify(text)}]`,
-    });
-    return found.length ? found[0][elementKey] : undefined;
-  }, `a button "${text}"`);
 }
 
 // The state of the page's media element; null while the page has none.
@@ -222,10 +206,7 @@ describe("the watch page", () => {
       const reloads = () => server.requests.filter((request) => request.url === media.livePath + "?leave=1").length;
       const playing = reloads();
       await eventually(async () => (reloads() > playing ? true : undefined), "a reload of the live playlist");
-      await app.click(await eventually(async () => {
-        const found = await app.session.command("POST", "/elements", { using: "xpath", value: "//*[normalize-space(text())='Source Check']" });
-        return found.length ? found[0][elementKey] : undefined;
-      }, "the side-menu entry"));
+      await app.click(await waitForXPath(app, "//*[normalize-space(text())='Source Check']", "the side-menu entry"));
       await eventually(async () => ((await videoState(app)) === null ? true : undefined), "the player to go");
       // A reload already under way may still arrive; after it, the playlist,
       // which the player reloads every two seconds while it plays, is not asked for again.
@@ -269,13 +250,10 @@ function playlist(first, second) {
   ].join("\n");
 }
 
-// WebDriver types a line break as the Enter key; a plain "\n" is dropped.
-const enterKey = "\uE007";
-
 async function loadPlaylist(app, text) {
   await app.navigate("/check");
   const input = await eventually(async () => (await findAll(app, "textarea"))[0], "the input field");
-  await app.type(input, text.replaceAll("\n", enterKey));
+  await typeText(app, input, text);
   await app.click(await button(app, "Next Step"));
   await eventually(async () => ((await app.session.url()) === appOrigin + "/detail" ? true : undefined), "the detail page");
 }
