@@ -139,6 +139,9 @@ ParseResult<std::vector<M3uBaseObject>> parseOriginalBodyToList(std::string_view
     // a repeated entry costs a look-up and no row.
     std::vector<M3uBaseObject> rows;
     std::unordered_set<std::string_view> seen;
+    // An entry takes well over a hundred bytes; growing the set step by step
+    // cost a seventh of the whole read of a large playlist.
+    seen.reserve(text.size() / 128);
     EntryScanner scanner(text);
     long index = 0;
     while (auto match = scanner.next()) {
