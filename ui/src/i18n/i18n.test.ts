@@ -27,6 +27,10 @@ describe("translation tables", () => {
     ["zh", "格式：名称,https://xxxx.m3u + 换行，其中名称需要唯一，如下所示", "格式：名称,https://xxxx.m3u + 换行，其中名称需要唯一，如下所示"],
     ["fr", "系统设置", "系统设置"],
     ["fr", "Please enter the data to be checked", "Please enter the data to be checked"],
+    // A regional code has no table of its own and must not borrow the table of its base language.
+    ["en-US", "系统设置", "系统设置"],
+    ["en_GB", "系统设置", "系统设置"],
+    ["zh-CN", "Please enter the data to be checked", "Please enter the data to be checked"],
   ])("in %s shows %s as %s", async (language, key, shown) => {
     const translator = createTranslator();
     await translator.changeLanguage(language);

@@ -1,7 +1,8 @@
 // The window's translation service. Keys are the screens' own texts, matched
 // as whole strings: i18next's key and namespace separators are switched off
 // because keys hold ".", ":" and "：", and there is no fallback language, so a
-// key without an entry in the current table shows unchanged.
+// key without an entry in the current table shows unchanged. Only the exact
+// code is looked up: i18next would otherwise read "en-US" from the "en" table.
 import i18next, { type i18n } from "i18next";
 import { initReactI18next, useTranslation } from "react-i18next";
 import { en } from "./en";
@@ -19,6 +20,7 @@ export function createTranslator(): i18n {
   void instance.use(initReactI18next).init({
     lng: defaultLanguage,
     fallbackLng: false,
+    load: "currentOnly",
     resources: {
       en: { translation: en },
       zh: { translation: zh },
