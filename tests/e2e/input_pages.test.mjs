@@ -6,9 +6,10 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { makeUser, startDisplay } from "./lib/app.mjs";
 import { eventually } from "./lib/processes.mjs";
-import { button, elementProperty, elementText, path, settled, textsOf, typeText, waitForXPath, withApp } from "./lib/page.mjs";
+import { button, elementProperty, elementText, pasteText, path, pressAt, settled, textsOf, typeText, waitForXPath, withApp } from "./lib/page.mjs";
 import { startPlaylistServer } from "./fixtures/input/playlist_server.mjs";
 
+const elementKey = "element-6066-11e4-a52e-4f735466cecf";
 const fixtures = join(import.meta.dirname, "fixtures/input");
 const parseError = "未成功解析到数据，请检查输入";
 const englishMenu = ["Source Check", "Public Source", "Watch Online", "Background Tasks", "System Settings"];
@@ -35,12 +36,17 @@ function inputField(app) {
   return waitForXPath(app, "//main//textarea[not(@aria-hidden)]", "the input field");
 }
 
-// Types the text into the input field and presses "Next Step", both natively.
-async function submitInput(app, text) {
+// Puts the text into the input field by a native paste (or by typing it) and
+// presses "Next Step" with a native click.
+async function submitInput(app, text, { typed = false } = {}) {
   const field = await inputField(app);
-  await app.click(field);
-  if (text !== "") {
-    await typeText(app, field, text);
+  if (typed) {
+    await app.click(field);
+    if (text !== "") {
+      await typeText(app, field, text);
+    }
+  } else {
+    await pasteText(app, field, text);
   }
   await app.click(await button(app, "Next Step"));
 }
@@ -152,13 +158,31 @@ describe("the input page", () => {
       }));
   }
 
+  test("a second press while the playlists are still loading starts no second load", () =>
+    withFreshApp(async (app) => {
+      server.requests.length = 0;
+      server.hold();
+      try {
+        await submitInput(app, server.url("/news.m3u"));
+        await eventually(async () => (server.requests.length > 0 ? true : undefined), "the playlist request");
+        const next = await button(app, "Next Step");
+        assert.equal(await elementProperty(app, next, "disabled"), true);
+        await pressAt(app, next);
+      } finally {
+        server.release();
+      }
+      await waitForDetail(app);
+      assert.deepEqual(server.requests, ["/news.m3u"]);
+      assert.equal(await tableRowCount(app), 3);
+    }));
+
   for (const [what, text] of [
     ["an empty field", ""],
     ["a field of blanks and line breaks only", "   \n\n \n  "],
   ]) {
     test(`${what} shows the parse-error toast and stays on the page`, () =>
       withFreshApp(async (app) => {
-        await submitInput(app, text);
+        await submitInput(app, text, { typed: true });
         const alert = await waitForXPath(app, "//*[@role='alert']", "the error toast");
         // The toast fades in: its text counts as shown once it is drawn.
         assert.equal(await settled(() => elementText(app, alert), parseError), parseError);
@@ -170,4 +194,98 @@ describe("the input page", () => {
         assert.deepEqual(await shownRows(app), []);
       }));
   }
+});
+
+// A playlist of `count` distinct channels in 50 groups, about 110 characters each.
+function generatedPlaylist(count) {
+  const lines = ["#EXTM3U"];
+  for (let i = 0; i < count; i++) {
+    lines.push(`#EXTINF:-1 tvg-id="c${i}" tvg-logo="" group-title="Group ${i % 50}",Channel ${i}`, `http://127.0.0.1:9/live/${i}.m3u8`);
+  }
+  return lines.join("\n");
+}
+
+// Presses "Next Step" natively and measures, inside the page, the time from
+// the press to the frame after the one in which the first table row appeared,
+// and when the page parsed the largest JSON text on the way (the patch with
+// the rows), which splits the time into the host's part, the parse and the
+// drawing.
+async function timeNextToDrawnTable(app) {
+  const next = await button(app, "Next Step");
+  await app.session.execute(
+    `const [next] = arguments;
+     const timing = (window.e2eTiming = { patch: { length: 0 } });
+     next.addEventListener("click", () => { timing.pressed = performance.now(); }, { capture: true, once: true });
+     const parse = JSON.parse;
+     JSON.parse = function (text, reviver) {
+       const started = performance.now();
+       const value = parse.call(JSON, text, reviver);
+       if (typeof text === "string" && text.length > timing.patch.length) {
+         timing.patch = { length: text.length, started, ended: performance.now() };
+       }
+       return value;
+     };
+     const look = () => {
+       if (!document.querySelector("[role=row][data-index]")) {
+         requestAnimationFrame(look);
+         return;
+       }
+       timing.committed = performance.now();
+       requestAnimationFrame(() => {
+         timing.drawn = performance.now();
+         JSON.parse = parse;
+       });
+     };
+     requestAnimationFrame(look);`,
+    { [elementKey]: next },
+  );
+  await app.click(next);
+  const timing = await eventually(
+    async () => {
+      const seen = await app.session.execute("return window.e2eTiming;");
+      return seen.drawn === undefined ? undefined : seen;
+    },
+    "the first table row to be drawn",
+    300000,
+  );
+  const { pressed, patch, drawn } = timing;
+  return {
+    total: drawn - pressed,
+    host: patch.started - pressed,
+    parse: patch.ended - patch.started,
+    draw: drawn - patch.ended,
+    patchMegabytes: patch.length / 1e6,
+  };
+}
+
+function describeTiming(label, { total, host, parse, draw, patchMegabytes }) {
+  const ms = (value) => `${Math.round(value)} ms`;
+  return `${label}: Next to first row drawn ${ms(total)} (until the patch arrives ${ms(host)}, ` +
+    `JSON.parse of the ${patchMegabytes.toFixed(1)} MB patch ${ms(parse)}, route change and drawing ${ms(draw)})`;
+}
+
+describe("the time from Next to the drawn detail page", () => {
+  const channels = 100000;
+
+  test(`${channels} pasted channels (printed, not asserted)`, (t) =>
+    withFreshApp(async (app) => {
+      const text = generatedPlaylist(channels);
+      const figures = [];
+      // The first load of a window also pays for one-time work (the web
+      // view's first composited frame, the detail page's first styles); the
+      // second, after going back to the input page, shows the steady cost.
+      for (const label of ["first load in the window", "second load"]) {
+        if (figures.length > 0) {
+          await app.click(await button(app, "Source Check", "//nav"));
+          await eventually(async () => ((await path(app)) === "/check" ? true : undefined), "the input page");
+        }
+        await pasteText(app, await inputField(app), text);
+        const timing = await timeNextToDrawnTable(app);
+        assert.equal(await tableRowCount(app), channels);
+        figures.push(describeTiming(label, timing));
+      }
+      for (const figure of figures) {
+        t.diagnostic(figure);
+      }
+    }));
 });

@@ -56,6 +56,32 @@ export function elementProperty(app, element, name) {
   return app.session.command("GET", `/element/${element}/property/${name}`);
 }
 
+// A native mouse press and release at the centre of an element, whatever the
+// element is: unlike an element click, it is also made on a disabled button,
+// as a user's click would be.
+export async function pressAt(app, element) {
+  // WebDriver will neither aim at a disabled element nor measure it, so the
+  // page measures it and the press aims at its place.
+  const { x, y } = await app.session.execute(
+    `const rect = arguments[0].getBoundingClientRect();
+     return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) };`,
+    { [elementKey]: element },
+  );
+  await app.session.command("POST", "/actions", {
+    actions: [{
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", origin: "viewport", x, y },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 },
+      ],
+    }],
+  });
+  await app.session.command("DELETE", "/actions");
+}
+
 // The trimmed texts of the elements a CSS selector names, in document order.
 export function textsOf(app, selector) {
   return app.session.execute(
@@ -84,6 +110,30 @@ export async function settled(read, expected, limit = 10000) {
 // line feed as no key at all, so each line break is sent as the Enter key.
 export function typeText(app, element, text) {
   return app.type(element, text.replaceAll("\n", "\uE007"));
+}
+
+// Pastes `text` into an element the way a user does: the text goes onto the
+// desktop's clipboard, then a native Ctrl+V pastes it. The page may write the
+// clipboard only while handling a user's action, so the text is put there by
+// a listener of the native click that also focuses the element.
+export async function pasteText(app, element, text) {
+  await app.session.execute(
+    `const [text] = arguments;
+     window.e2eClipboard = "pending";
+     document.addEventListener("click", () => navigator.clipboard.writeText(text).then(
+       () => { window.e2eClipboard = "written"; },
+       (error) => { window.e2eClipboard = String(error); }), { capture: true, once: true });`,
+    text,
+  );
+  await app.click(element);
+  const written = await eventually(async () => {
+    const state = await app.session.execute("return window.e2eClipboard;");
+    return state === "pending" ? undefined : state;
+  }, "the clipboard");
+  if (written !== "written") {
+    throw new Error("the clipboard was not written: " + written);
+  }
+  await app.type(element, "\uE009v\uE000");
 }
 
 // The path of the current window's page address.
