@@ -88,6 +88,26 @@ describe("SortableList", () => {
     expect(orderOf(onChange)).toEqual([4, 1, 2, 3, 5]);
   });
 
+  it.each([
+    ["below the list", 250, 5 * itemHeight + 200],
+    ["above the list", 250, -100],
+    ["beside the list", 900, 2 * itemHeight + 15],
+  ])("keeps the order when an item is dropped %s", (_, clientX, clientY) => {
+    const { onChange } = renderList();
+    const handle = screen.getByRole("button", { name: "drag Channel 2" });
+    act(() => {
+      fireEvent.pointerDown(handle, { isPrimary: true, button: 0, clientX: 250, clientY: itemHeight + 15 });
+    });
+    act(() => {
+      fireEvent.pointerMove(document, { isPrimary: true, clientX, clientY });
+    });
+    act(() => {
+      fireEvent.pointerUp(document, { isPrimary: true, clientX, clientY });
+    });
+    expect(onChange).not.toHaveBeenCalled();
+    expect(names()).toEqual(five.map((item) => item.name));
+  });
+
   it("does not start a drag from the item's name", () => {
     const { onChange } = renderList();
     const name = screen.getByText("Channel 4");

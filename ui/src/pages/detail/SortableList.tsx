@@ -9,6 +9,7 @@ import {
   PointerSensor,
   useSensor,
   useSensors,
+  type CollisionDetection,
   type DragEndEvent,
   type DragStartEvent,
 } from "@dnd-kit/core";
@@ -27,6 +28,25 @@ export interface SortableListProps<T extends SortableEntry> {
 }
 
 const idOf = (item: SortableEntry) => String(item.index);
+
+/**
+ * The item a drag is over: the one nearest the dragged copy, but for the
+ * pointer only while it is within the list's items. A drop outside the list
+ * then lands on no item and leaves the order as it was.
+ */
+const closestCenterWithinList: CollisionDetection = (args) => {
+  const pointer = args.pointerCoordinates;
+  if (pointer) {
+    const rects = [...args.droppableRects.values()];
+    const within =
+      pointer.x >= Math.min(...rects.map((rect) => rect.left)) &&
+      pointer.x <= Math.max(...rects.map((rect) => rect.right)) &&
+      pointer.y >= Math.min(...rects.map((rect) => rect.top)) &&
+      pointer.y <= Math.max(...rects.map((rect) => rect.bottom));
+    if (!within) return [];
+  }
+  return closestCenter(args);
+};
 
 /** Six dots in two columns of three. */
 function GripIcon() {
@@ -81,7 +101,7 @@ export function SortableList<T extends SortableEntry>({ items, onChange }: Sorta
   return (
     <DndContext
       sensors={sensors}
-      collisionDetection={closestCenter}
+      collisionDetection={closestCenterWithinList}
       onDragStart={({ active: dragged }: DragStartEvent) => setActiveId(String(dragged.id))}
       onDragEnd={onDragEnd}
       onDragCancel={() => setActiveId(null)}
