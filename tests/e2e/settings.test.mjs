@@ -112,8 +112,48 @@ describe("the settings page", () => {
         const field = await waitForXPath(app, "//main//textarea[not(@aria-hidden)]", "the input field");
         assert.equal(await elementProperty(app, field, "placeholder"), "请输入要检查的数据");
         assert.equal((await app.invoke("ctx.snapshot")).fields.language, "zh");
+
+        // And back: Save with English switches the frame at once again.
+        await openMenuEntry(app, "系统设置");
+        await openSelect(app, "语言");
+        await chooseOption(app, "English");
+        await app.click(await button(app, "保存", "//main"));
+        assert.deepEqual(await settled(() => menuTexts(app), englishMenu), englishMenu);
+        assert.deepEqual(await headerTexts(app), ["System Settings"]);
+        assert.equal(JSON.parse(await storedSettings(app)).language, "en");
       });
     }));
+
+  test("typed values are read by the field rules and stored as shown", () =>
+    withUser((user) =>
+      withApp({ display: display.display, user }, async (app) => {
+        await openMenuEntry(app, "System Settings");
+        // Each field's whole text is replaced by native key presses, then saved.
+        const cases = [
+          { field: "settings-concurrent", typed: "12abc", shown: "12", key: "concurrent", stored: 12 },
+          { field: "settings-concurrent", typed: "0", shown: "1", key: "concurrent", stored: 1 },
+          { field: "settings-concurrent", typed: "", shown: "1", key: "concurrent", stored: 1 },
+          { field: "settings-timeout", typed: "9000xyz", shown: "9000", key: "httpRequestTimeout", stored: 9000 },
+          { field: "settings-timeout", typed: "", shown: "", key: "httpRequestTimeout", stored: null },
+          { field: "settings-private-host", typed: " http://127.0.0.1:8089 ", shown: " http://127.0.0.1:8089 ", key: "privateHost", stored: " http://127.0.0.1:8089 " },
+        ];
+        for (const { field, typed, shown, key, stored } of cases) {
+          const input = await waitForXPath(app, `//input[@id="${field}"]`, "the field " + field);
+          await app.click(input);
+          // Ctrl+A, then the text in a call of its own: the driver drops
+          // the keys that follow the release of a modifier in one call.
+          await app.type(input, "\uE009a\uE000");
+          await app.type(input, typed === "" ? "\uE003" : typed);
+          assert.equal(await elementProperty(app, input, "value"), shown, `${field} after typing ${JSON.stringify(typed)}`);
+          await app.click(await button(app, "Save", "//main"));
+          const saved = await eventually(async () => {
+            const text = await storedSettings(app);
+            return text !== null && JSON.parse(text)[key] === stored ? JSON.parse(text) : undefined;
+          }, `${key} stored as ${JSON.stringify(stored)}`);
+          assert.deepEqual(Object.keys(saved), ["httpRequestTimeout", "customLink", "concurrent", "language", "privateHost", "playerSource"]);
+        }
+      }),
+    ));
 
   test("custom links from the dialog reach the public-source page after Save and not before", async () => {
     const server = await startPlaylistServer({ "/sports.m3u": readFileSync(join(fixtures, "sports.m3u"), "utf8") });
