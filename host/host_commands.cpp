@@ -144,8 +144,13 @@ void runCommand(AppWindow& window, ChannelCall call, CommandReply reply) {
         return;
     }
     if (call.command.starts_with(contextPrefix)) {
-        window.context().invoke(std::string_view(call.command).substr(contextPrefix.size()), call.args,
-                                std::move(reply));
+        // An operation MainContext does not have is a command like any other unknown one.
+        const std::string_view operation = std::string_view(call.command).substr(contextPrefix.size());
+        if (!MainContext::hasOperation(operation)) {
+            reply(std::unexpected(commandNotFound(call.command)));
+            return;
+        }
+        window.context().invoke(operation, call.args, std::move(reply));
         return;
     }
     const auto handler = handlers().find(call.command);

@@ -356,11 +356,13 @@ std::vector<long> MainContext::getAvailableOrNotAvailableIndex(int status) {
 
 std::expected<void, std::string> MainContext::updateDataByIndex(const std::vector<long>& indexes,
                                                                 const RowChange& change) {
-    if (entries_.empty()) {
-        return std::unexpected(std::string(kParseErrorMessage));
-    }
+    // The new group is listed before the playlist text is read, so a text
+    // without channels still leaves the group offered.
     if (change.groupTitle) {
         addGroupName(*change.groupTitle);
+    }
+    if (entries_.empty()) {
+        return std::unexpected(std::string(kParseErrorMessage));
     }
     std::unordered_set<RowId> targets;
     for (long index : indexes) {

@@ -139,6 +139,8 @@ public:
     // the reply carries the result as JSON text, or the failure's message.
     using Reply = std::function<void(std::expected<std::string, std::string>)>;
     void invoke(std::string_view name, const nlohmann::json& args, Reply reply);
+    // Whether invoke knows operation `name` (names are compared exactly).
+    static bool hasOperation(std::string_view name);
 
     // Called after every operation or check batch that changed published
     // state, with the patch as JSON text (see docs/message-channel.md).

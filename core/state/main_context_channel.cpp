@@ -245,6 +245,10 @@ void MainContext::invoke(std::string_view name, const nlohmann::json& args, Repl
     }
 }
 
+bool MainContext::hasOperation(std::string_view name) {
+    return operations().contains(name);
+}
+
 void MainContext::setPatchListener(std::function<void(const std::string&)> listener) {
     patchListener_ = std::move(listener);
 }

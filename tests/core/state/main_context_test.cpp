@@ -199,6 +199,18 @@ TEST_F(MainContextTest, EditRewritesThePlaylistTextAndAddsTheNewGroup) {
     EXPECT_EQ(ctx.uGroups(), groups);
 }
 
+TEST_F(MainContextTest, AnEditOfTextWithoutChannelsStillAddsItsGroupBeforeFailing) {
+    load();
+    ASSERT_FALSE(ctx.changeOriginalM3uBody("#EXTM3U"));
+    RowChange change;
+    change.groupTitle = "Fresh";
+    const auto outcome = ctx.updateDataByIndex({1}, change);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), "未成功解析到数据，请检查输入");
+    EXPECT_EQ(ctx.uGroups().back(), (GroupEntry{"Fresh", false}));
+    EXPECT_EQ(ctx.originalM3uBody(), "#EXTM3U") << "the text is not rewritten";
+}
+
 TEST_F(MainContextTest, AnEditAfterARenumberingFilterReachesTheChannelTheUserEdited) {
     load();
     ASSERT_TRUE(ctx.filterM3u({"cctv-5"}));
@@ -300,6 +312,17 @@ TEST_F(MainContextTest, ChannelRunsOperationsByNameAndReportsFailures) {
     EXPECT_EQ(replies[2].error(), "未成功解析到数据，请检查输入");
     EXPECT_THAT(replies[3].error(), ::testing::StartsWith("invalid arguments for filterM3u"));
     EXPECT_FALSE(replies[4]);
+}
+
+TEST(MainContextOperations, AreKnownByTheirExactNames) {
+    const std::pair<const char*, bool> cases[] = {
+        {"filterM3u", true},        {"snapshot", true},   {"saveExport", true}, {"clientSaveFile", true},
+        {"onChangeExportData", true}, {"filterm3u", false}, {"filterM3u ", false}, {"ctx.filterM3u", false},
+        {"noSuchThing", false},     {"", false},
+    };
+    for (const auto& [name, known] : cases) {
+        EXPECT_EQ(MainContext::hasOperation(name), known) << name;
+    }
 }
 
 TEST_F(MainContextTest, StartUpAppliesStoredSettingsAndRecordsTheHostsAnswers) {
