@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct FormField {
     std::string contentType;            // for a file part; empty means application/octet-stream
 };
 using FormBody = std::vector<FormField>;
+
+// The Accept header that the application's own requests (checks, playlist
+// fetches) carry, as every request of the interface's HTTP client does. The
+// bridge adds only "*/*" when a caller gives none, so callers set this one.
+inline constexpr std::string_view kClientAccept = "application/json, text/plain, */*";
 
 struct HttpRequest {
     std::string method = "GET";

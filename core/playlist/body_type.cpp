@@ -307,6 +307,7 @@ void getBodyType(std::string text, HttpClient& http, Executor& executor, std::ch
     for (std::size_t position = 0; position < urls.size(); ++position) {
         HttpRequest request;
         request.url = std::move(urls[position]);
+        request.headers = {{"Accept", std::string(kClientAccept)}};
         request.timeout = timeLimit;
         http.send(std::move(request), executor,
                   [fetch, position](HttpOutcome outcome) { fetch->settle(position, std::move(outcome)); });

@@ -1,4 +1,5 @@
 #include "cli_fixture.h"
+#include "core/net/loopback_servers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -118,6 +119,20 @@ TEST_F(CliTest, RecognisePrintsTheM3uText) {
         const CliRun fromFile = run({"recognise", file("input.txt", c.input).string()});
         EXPECT_EQ(fromFile.out, c.out) << c.label;
     }
+}
+
+TEST_F(CliTest, RecogniseFetchesPlaylistUrlsWithTheClientsAcceptHeader) {
+    const ProxyVariables noProxy; // the child inherits no proxy of the machine
+    const std::string body = "#EXTINF:-1,A\nhttp://example.com/a.m3u8";
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\n\r\n" + body);
+    const CliRun result = run({"recognise"}, server.url("/list.m3u"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "#EXTM3U\n" + body + "\n");
+    ASSERT_EQ(server.requests().size(), 1U);
+    const std::string request = server.requests()[0];
+    EXPECT_TRUE(request.starts_with("GET /list.m3u HTTP/1.1\r\n")) << request;
+    EXPECT_NE(request.find("\r\nAccept: application/json, text/plain, */*\r\n"), std::string::npos) << request;
 }
 
 TEST_F(CliTest, RealPlaylistsSurviveParseWriteParse) {

@@ -173,8 +173,11 @@ TEST(GetBodyType, FetchesPlaylistsAllAtOnceAndKeepsTheirOrder) {
                        "#EXTINF:-1,B1\n#EXTVLCOPT:x\nhttp://s/1");
     ASSERT_EQ(http.requests.size(), 2U);
     EXPECT_EQ(http.outstandingAtMost, 2U);
+    const std::vector<std::pair<std::string, std::string>> clientHeaders = {
+        {"Accept", "application/json, text/plain, */*"}};
     for (const auto& request : http.requests) {
         EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.headers, clientHeaders);
         EXPECT_EQ(request.timeout, std::chrono::milliseconds(1234));
     }
 }
