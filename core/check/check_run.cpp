@@ -56,6 +56,7 @@ void CheckRun::nextBatch() {
             requested_[slots[slot]] = true;
             HttpRequest request;
             request.url = runList_[slots[slot]].url;
+            request.headers = {{"Accept", std::string(kClientAccept)}};
             request.timeout = timeLimit_;
             std::weak_ptr<CheckRun*> alive = self_;
             http_.send(std::move(request), executor_, [alive, slot](HttpOutcome outcome) {

@@ -119,6 +119,8 @@ TEST_F(CheckRunTest, RequestsCarryTheLinkAndTheTimeLimit) {
     EXPECT_EQ(http.held[0].request.method, "GET");
     EXPECT_EQ(http.held[0].request.url, "http://127.0.0.1/a?x=1&y=2#frag");
     EXPECT_EQ(http.held[0].request.timeout, std::chrono::milliseconds(1234));
+    const std::vector<std::pair<std::string, std::string>> headers{{"Accept", "application/json, text/plain, */*"}};
+    EXPECT_EQ(http.held[0].request.headers, headers);
 }
 
 TEST_F(CheckRunTest, PauseLetsTheBatchInFlightFinishThenPassesOverTheRest) {
