@@ -3,12 +3,52 @@
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
 import { channel } from "./channel";
 import { ctx } from "./ctx";
-import { MainContextStore } from "./store";
+import { MainContextStore, notifyAtOnce, type NotifyScheduler } from "./store";
 import type { FieldName, Patch, PublishedState } from "./types";
 
+/** Calls `then` once, on the next frame, or after 100 ms in a hidden window, which draws no frames. */
+function afterFrame(then: () => void): void {
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    then();
+  };
+  requestAnimationFrame(once);
+  setTimeout(once, 100);
+}
+
+/**
+ * Pages hear of a patch at once, but of at most one patch a frame: the
+ * patches that arrive after it within the same frame are told together on
+ * the next one. A check run publishes a patch per batch, hundreds a second
+ * against fast servers, and redrawing the detail page after each one left
+ * the page no time for the user's clicks. A lone patch, such as the answer
+ * to a click, still redraws without waiting.
+ */
+export function throttleToFrames(): NotifyScheduler {
+  let waiting = false;
+  let pending: (() => void) | null = null;
+  const frameEnded = () => {
+    waiting = false;
+    const flush = pending;
+    pending = null;
+    if (flush) run(flush);
+  };
+  const run = (flush: () => void) => {
+    flush();
+    waiting = true;
+    afterFrame(frameEnded);
+  };
+  return (flush) => {
+    if (waiting) pending = flush;
+    else run(flush);
+  };
+}
+
 /** Creates a store bound to the window's channel and starts listening to its patches. */
-export function connectStore(): MainContextStore {
-  const store = new MainContextStore(() => ctx.snapshot());
+export function connectStore(scheduleNotify: NotifyScheduler = notifyAtOnce): MainContextStore {
+  const store = new MainContextStore(() => ctx.snapshot(), scheduleNotify);
   channel().on("patch", (data) => store.receive(data as Patch));
   void store.resync();
   return store;

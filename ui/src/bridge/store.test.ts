@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { MainContextStore } from "./store";
+import { MainContextStore, type NotifyScheduler } from "./store";
 import type { M3uRow, Patch } from "./types";
 
 function row(index: number, name = "ch" + index, status: 0 | 1 | 2 = 0): M3uRow {
@@ -152,5 +152,31 @@ describe("MainContextStore", () => {
     store.receive({ version: 3, showM3uBody: { replace: [] } });
     expect(onMod).toHaveBeenCalledTimes(1);
     expect(onRows).not.toHaveBeenCalled();
+  });
+
+  it("with a deferred scheduler, is current at once and tells each listener once for the patches in between", async () => {
+    const flushes: (() => void)[] = [];
+    const later: NotifyScheduler = (flush) => flushes.push(flush);
+    const store = new MainContextStore(async () => ({ version: 1, showM3uBody: { replace: [row(1), row(2)] } }), later);
+    await store.resync();
+    flushes.splice(0).forEach((flush) => flush());
+    const onRows = vi.fn();
+    const onCount = vi.fn();
+    const onMod = vi.fn();
+    store.subscribe("showM3uBody", onRows);
+    store.subscribe("hasCheckedCount", onCount);
+    store.subscribe("nowMod", onMod);
+    for (const [version, status] of [[2, 1], [3, 2]] as const) {
+      store.receive({ version, fields: { hasCheckedCount: version - 1 }, showM3uBody: { update: [row(version - 1, "ch" + (version - 1), status)] } });
+    }
+    expect(store.get("showM3uBody").map((r) => r.status)).toEqual([1, 2]);
+    expect(store.get("hasCheckedCount")).toBe(2);
+    expect(onRows).not.toHaveBeenCalled();
+    expect(flushes).toHaveLength(1);
+    flushes.splice(0).forEach((flush) => flush());
+    expect([onRows.mock.calls.length, onCount.mock.calls.length, onMod.mock.calls.length]).toEqual([1, 1, 0]);
+    store.receive({ version: 4, fields: { nowMod: 1 } });
+    flushes.splice(0).forEach((flush) => flush());
+    expect([onRows.mock.calls.length, onCount.mock.calls.length, onMod.mock.calls.length]).toEqual([1, 1, 1]);
   });
 });

@@ -41,6 +41,12 @@ export function initialState(): PublishedState {
 
 type Listener = () => void;
 
+/** Calls `flush` later; the store tells its listeners then of every field changed meanwhile. */
+export type NotifyScheduler = (flush: () => void) => void;
+
+/** Tells the listeners at once, after every patch. */
+export const notifyAtOnce: NotifyScheduler = (flush) => flush();
+
 export class MainContextStore {
   private state: PublishedState = initialState();
   private version: number | null = null;
@@ -48,9 +54,17 @@ export class MainContextStore {
   private pending: Patch[] = [];
   private positionByIndex: Map<number, number> | null = null;
   private readonly listeners = new Map<FieldName, Set<Listener>>();
+  private readonly unheard = new Set<FieldName>();
 
-  /** `fetchSnapshot` asks the host for the whole published state (`ctx.snapshot`). */
-  constructor(private readonly fetchSnapshot: () => Promise<Patch>) {}
+  /**
+   * `fetchSnapshot` asks the host for the whole published state (`ctx.snapshot`).
+   * `scheduleNotify` decides when listeners hear of applied patches; the mirror
+   * itself is always current, so `get` never lags behind the last patch.
+   */
+  constructor(
+    private readonly fetchSnapshot: () => Promise<Patch>,
+    private readonly scheduleNotify: NotifyScheduler = notifyAtOnce,
+  ) {}
 
   get<K extends FieldName>(name: K): PublishedState[K] {
     return this.state[name];
@@ -126,7 +140,16 @@ export class MainContextStore {
     }
     this.state = next;
     this.version = patch.version;
-    for (const name of changed) this.listeners.get(name)?.forEach((listener) => listener());
+    if (changed.length === 0) return;
+    const scheduled = this.unheard.size > 0;
+    for (const name of changed) this.unheard.add(name);
+    if (!scheduled) this.scheduleNotify(() => this.notify());
+  }
+
+  private notify(): void {
+    const names = [...this.unheard];
+    this.unheard.clear();
+    for (const name of names) this.listeners.get(name)?.forEach((listener) => listener());
   }
 
   private changeRows(rows: M3uRow[], change: RowsChange): M3uRow[] {
