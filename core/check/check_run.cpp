@@ -61,8 +61,7 @@ void CheckRun::nextBatch() {
             std::weak_ptr<CheckRun*> alive = self_;
             http_.send(std::move(request), executor_, [alive, slot](HttpOutcome outcome) {
                 if (auto run = alive.lock()) {
-                    const bool available = outcome.has_value() && outcome->status >= 200 && outcome->status <= 299;
-                    (*run)->settle(slot, available);
+                    (*run)->settle(slot, isCallerSuccess(outcome));
                 }
             });
         }

@@ -21,7 +21,7 @@ std::expected<HttpResult, std::string> toCallerResult(HttpOutcome outcome,
         }
         return std::unexpected(std::string("Network Error"));
     }
-    if (outcome->status < 200 || outcome->status > 299) {
+    if (!isCallerSuccess(outcome)) {
         return std::unexpected("Request failed with status code " + std::to_string(outcome->status));
     }
     return std::move(*outcome);

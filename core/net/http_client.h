@@ -71,4 +71,9 @@ public:
 std::expected<HttpResult, std::string> toCallerResult(HttpOutcome outcome,
                                                       std::optional<std::chrono::milliseconds> timeout);
 
+// Whether a caller sees success: a response whose final status is 200 to 299.
+inline bool isCallerSuccess(const HttpOutcome& outcome) {
+    return outcome && outcome->status >= 200 && outcome->status <= 299;
+}
+
 } // namespace streamsift

@@ -139,10 +139,6 @@ void forEachPiece(std::string_view text, Visit visit) {
     }
 }
 
-bool isSuccess(const HttpOutcome& outcome) {
-    return outcome && outcome->status >= 200 && outcome->status <= 299;
-}
-
 // The M3U text of the first strategy that recognises anything, once the
 // playlist fetches (if any) have given their bodies.
 std::string recognised(std::string text, const std::vector<std::string>& streamEntries,
@@ -167,7 +163,7 @@ struct PlaylistFetch {
     std::function<void(std::string)> done;
 
     void settle(std::size_t position, HttpOutcome outcome) {
-        if (isSuccess(outcome)) {
+        if (isCallerSuccess(outcome)) {
             bodies[position] = std::move(outcome->body);
         }
         if (--pending > 0) {

@@ -241,7 +241,7 @@ void MainContext::invoke(std::string_view name, const nlohmann::json& args, Repl
     try {
         found->second(*this, given, reply);
     } catch (const nlohmann::json::exception& error) {
-        reply(std::unexpected("invalid arguments for " + std::string(name) + ": " + error.what()));
+        reply(std::unexpected("invalid arguments of ctx." + std::string(name) + ": " + error.what()));
     }
 }
 

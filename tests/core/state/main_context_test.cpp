@@ -310,7 +310,7 @@ TEST_F(MainContextTest, ChannelRunsOperationsByNameAndReportsFailures) {
     EXPECT_EQ(replies[0].value(), "null");
     EXPECT_EQ(replies[1].value(), "[1,2,4,5]");
     EXPECT_EQ(replies[2].error(), "未成功解析到数据，请检查输入");
-    EXPECT_THAT(replies[3].error(), ::testing::StartsWith("invalid arguments for filterM3u"));
+    EXPECT_THAT(replies[3].error(), ::testing::StartsWith("invalid arguments of ctx.filterM3u"));
     EXPECT_FALSE(replies[4]);
 }
 
