@@ -4,11 +4,9 @@
 #include "core/net/http_bridge.h"
 #include "core/run_loop.h"
 #include "core/state/main_context.h"
+#include "support/loopback_servers.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
-
-#include <thread>
 
 namespace streamsift {
 namespace {
@@ -103,15 +101,11 @@ BENCHMARK(BM_Snapshot)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // A whole check run of 2 000 links against a loopback server that answers at once.
 void BM_CheckRun(benchmark::State& state) {
-    httplib::Server server;
-    server.Get("/live/.*", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    while (!server.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testing::HttplibServer server(32);
+    server.server.Get("/live/.*", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server.start();
     const long links = 2'000;
-    const std::string text = playlist(links, "http://127.0.0.1:" + std::to_string(port));
+    const std::string text = playlist(links, server.url(""));
     RunLoop loop;
     HttpBridge bridge;
     QuietHost host;
@@ -125,8 +119,6 @@ void BM_CheckRun(benchmark::State& state) {
         loop.runUntil([&] { return ctx.handleMod() == 2; }, std::chrono::minutes(5));
     }
     state.counters["links/s"] = benchmark::Counter(static_cast<double>(links * state.iterations()), benchmark::Counter::kIsRate);
-    server.stop();
-    thread.join();
 }
 BENCHMARK(BM_CheckRun)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -1,10 +1,10 @@
 #include "cli_fixture.h"
+#include "support/loopback_servers.h"
 
 #include <gmock/gmock.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <thread>
 
 namespace streamsift::testing {
 namespace {
@@ -17,30 +17,21 @@ using ::testing::MatchesRegex;
 class LinkServer {
 public:
     LinkServer() {
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
-        server_.Get("/playlist.m3u", [this](const httplib::Request&, httplib::Response& res) {
+        auto& server = http_.server;
+        server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+        server.Get("/playlist.m3u", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content("#EXTM3U\n#EXTINF:-1,Fetched ok\n" + url("/ok") + "\n#EXTINF:-1,Fetched missing\n" +
                                 url("/missing") + "\n",
                             "audio/x-mpegurl");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        http_.start();
     }
-    ~LinkServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const { return http_.url(path); }
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    HttplibServer http_;
 };
 
 class CheckCommandTest : public CliTest {

@@ -1,5 +1,5 @@
 #include "cli_fixture.h"
-#include "core/net/loopback_servers.h"
+#include "support/loopback_servers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

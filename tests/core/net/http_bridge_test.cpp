@@ -1,7 +1,7 @@
 #include "core/net/http_bridge.h"
 
 #include "core/run_loop.h"
-#include "loopback_servers.h"
+#include "support/loopback_servers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

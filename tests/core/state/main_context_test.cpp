@@ -2,6 +2,7 @@
 #include "core/run_loop.h"
 #include "core/state/main_context.h"
 #include "core/state/settings.h"
+#include "support/loopback_servers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -344,16 +345,17 @@ TEST_F(MainContextTest, StartUpAppliesStoredSettingsAndRecordsTheHostsAnswers) {
 class LinkServer {
 public:
     LinkServer() {
-        server_.Get("/ok/.*", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-        server_.Get("/missing/.*", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        server_.Get("/moved/.*", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok/target"); });
-        server_.Get("/endless/.*", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("video/mp2t", [](size_t, httplib::DataSink& sink) {
+        auto& server = http_.server;
+        server.Get("/ok/.*", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+        server.Get("/missing/.*", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server.Get("/moved/.*", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok/target"); });
+        server.Get("/endless/.*", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("video/mp2t", [this](size_t, httplib::DataSink& sink) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                return sink.write("xxxxxxxx", 8);
+                return !http_.stopping && sink.write("xxxxxxxx", 8);
             });
         });
-        server_.Get("/hold/.*", [this](const httplib::Request& req, httplib::Response& res) {
+        server.Get("/hold/.*", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             ++inFlight_;
             maxInFlight_ = std::max(maxInFlight_, inFlight_);
@@ -366,11 +368,7 @@ public:
             --inFlight_;
             res.set_content("ok", "text/plain");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        http_.start();
     }
     ~LinkServer() {
         {
@@ -378,10 +376,9 @@ public:
             stopping_ = true;
         }
         changed_.notify_all();
-        server_.stop();
-        thread_.join();
+        http_.stop();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const { return http_.url(path); }
     void waitForInFlight(int count) {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, std::chrono::seconds(10), [&] { return inFlight_ >= count; });
@@ -401,9 +398,7 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    testing::HttplibServer http_;
     std::mutex mutex_;
     std::condition_variable changed_;
     int inFlight_ = 0;
