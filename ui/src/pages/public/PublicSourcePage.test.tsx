@@ -1,4 +1,4 @@
-import { screen, waitFor } from "@testing-library/react";
+import { act, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { initialState } from "../../bridge/store";
@@ -26,6 +26,21 @@ const next = () => screen.getByRole("button", { name: /Next Step/ });
 describe("PublicSourcePage", () => {
   it("offers the four countries and then the custom links", async () => {
     await renderApp("/public", fakeWithLinks());
+    await userEvent.click(screen.getByRole("combobox", { name: "Please select the source" }));
+    expect(screen.getAllByRole("option").map((option) => option.textContent)).toEqual([
+      "🇨🇳 China",
+      "🇯🇵 Japan",
+      "🇰🇵 North Korea",
+      "🇰🇷 South Korea",
+      "mine",
+      "bare",
+    ]);
+  });
+
+  it("lists the stored custom links that arrive after the page opened", async () => {
+    const { fake } = await renderApp("/public", fakeWithState());
+    // The window's start-up publishes the stored settings after the first snapshot.
+    act(() => fake.push("patch", { version: 2, fields: { settings: { ...initialState().settings, customLink } } }));
     await userEvent.click(screen.getByRole("combobox", { name: "Please select the source" }));
     expect(screen.getAllByRole("option").map((option) => option.textContent)).toEqual([
       "🇨🇳 China",

@@ -1,6 +1,6 @@
 // Loads one of the public per-country playlists or one of the user's own links.
 import { Box, FormControl, InputLabel, MenuItem, Select } from "@mui/material";
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { ctx } from "../../bridge/ctx";
 import { useCtx } from "../../bridge/mainContext";
@@ -12,8 +12,13 @@ export function PublicSourcePage() {
   const t = useTranslate();
   const navigate = useNavigate();
   const settings = useCtx("settings");
-  // Built once per visit; a save on the settings page is seen on the next visit.
-  const [sources] = useState(() => buildSourceList(settings.customLink));
+  // Built when the page opens, and again when the settings record is replaced.
+  // While this page is shown that happens only at the window's start, when the
+  // stored settings arrive after the page has opened (the page is loaded
+  // directly on this address); a save on the settings page is seen on the next
+  // visit. The custom entries follow the built-in ones, so a chosen position
+  // keeps naming the same entry.
+  const sources = useMemo(() => buildSourceList(settings.customLink), [settings]);
   // Entries are chosen by position, because custom names need not be unique.
   const [chosen, setChosen] = useState<number | "">("");
   const [busy, setBusy] = useState(false);
