@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { makeUser, startDisplay } from "./lib/app.mjs";
 import { eventually } from "./lib/processes.mjs";
-import { button, elementProperty, elementText, pasteText, path, pressAt, settled, textsOf, typeText, waitForXPath, withApp } from "./lib/page.mjs";
+import { button, chooseOption, elementProperty, elementText, openSelect, pasteText, path, pressAt, settled, textsOf, typeText, waitForXPath, withApp } from "./lib/page.mjs";
 import { startPlaylistServer } from "./fixtures/input/playlist_server.mjs";
 
 const elementKey = "element-6066-11e4-a52e-4f735466cecf";
@@ -263,6 +263,63 @@ function describeTiming(label, { total, host, parse, draw, patchMegabytes }) {
   return `${label}: Next to first row drawn ${ms(total)} (until the patch arrives ${ms(host)}, ` +
     `JSON.parse of the ${patchMegabytes.toFixed(1)} MB patch ${ms(parse)}, route change and drawing ${ms(draw)})`;
 }
+
+describe("the public-source page", () => {
+  const sourceSelect = "//main//*[@role='combobox']";
+  // Stored settings whose one custom link has no URL, as a dialog line without a comma gives.
+  const settingsWithoutUrl = JSON.stringify({
+    httpRequestTimeout: 8000,
+    customLink: [{ name: "no link" }],
+    concurrent: 1,
+    language: "en",
+    privateHost: "",
+    playerSource: "application/x-mpegURL",
+  });
+
+  test("a window that opens on it lists the stored custom links after the built-in entries", () =>
+    withFreshApp(async (app) => {
+      const stored = JSON.parse(settingsWithoutUrl);
+      stored.customLink = [
+        { name: "star movies", url: "http://127.0.0.1:9/movies.m3u" },
+        { name: "star plus", url: "http://127.0.0.1:9/plus.m3u" },
+      ];
+      await app.session.execute("localStorage.setItem('settings', arguments[0]);", JSON.stringify(stored));
+      // The page is loaded afresh on /public, so it opens while the window
+      // starts up and the stored settings may arrive after it; each load is a
+      // new chance for them to come late.
+      for (let load = 0; load < 5; load++) {
+        await app.navigate("/public");
+        assert.deepEqual(
+          await openSelect(app, sourceSelect),
+          ["🇨🇳 China", "🇯🇵 Japan", "🇰🇵 North Korea", "🇰🇷 South Korea", "star movies", "star plus"],
+          `load ${load + 1}`,
+        );
+      }
+    }));
+
+  for (const { what, choice } of [
+    { what: "with no entry chosen", choice: null },
+    { what: "with a custom link that has no URL", choice: "no link" },
+  ]) {
+    test(`Next ${what} leaves the page as it was, without a message`, () =>
+      withFreshApp(async (app) => {
+        await app.session.execute("localStorage.setItem('settings', arguments[0]);", settingsWithoutUrl);
+        await app.navigate("/public");
+        if (choice) {
+          await openSelect(app, sourceSelect);
+          await chooseOption(app, choice);
+        }
+        const next = await button(app, "Next Step", "//main");
+        await app.click(next);
+        // Busy is cleared once the load has failed; only then is the outcome known.
+        await eventually(async () => ((await textsOf(app, "main [aria-label=busy]")).length === 0 ? true : undefined), "busy to clear");
+        assert.equal(await elementProperty(app, next, "disabled"), false);
+        assert.equal(await path(app), "/public");
+        assert.deepEqual(await textsOf(app, "[role=alert]"), []);
+        assert.deepEqual(await shownRows(app), []);
+      }));
+  }
+});
 
 describe("the time from Next to the drawn detail page", () => {
   const channels = 100000;

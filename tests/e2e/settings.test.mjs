@@ -3,11 +3,11 @@
 // driven by WebKitWebDriver with native clicks and key presses.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import { makeUser, startDisplay } from "./lib/app.mjs";
-import { eventually } from "./lib/processes.mjs";
-import { button, elementProperty, findAll, path, settled, textsOf, typeText, waitForXPath, withApp } from "./lib/page.mjs";
+import { appBinary, makeUser, repoRoot, startDisplay } from "./lib/app.mjs";
+import { commandsInGroup, eventually } from "./lib/processes.mjs";
+import { button, chooseOption, elementProperty, findAll, openSelect, path, settled, textsOf, typeText, waitForXPath, withApp, xpathLiteral } from "./lib/page.mjs";
 import { startPlaylistServer } from "./fixtures/input/playlist_server.mjs";
 
 const fixtures = join(import.meta.dirname, "fixtures/input");
@@ -35,6 +35,31 @@ async function withUser(run) {
   }
 }
 
+// Runs the app for `user`, and after `run` closes it as a user does, with the
+// title strip's close button, and waits until the process has ended with
+// status 0 and the web view's helpers after it. Only then is everything the
+// window stored sure to be on disk: stopped from outside, the web view may
+// lose what it had not written yet.
+async function withAppClosedByUser(user, run) {
+  const exitFile = join(user.root, "exit-status");
+  rmSync(exitFile, { force: true });
+  const options = { binary: join(repoRoot, "tests/e2e/lib/record-exit"), env: { STREAMSIFT_BIN: appBinary, STREAMSIFT_EXIT_FILE: exitFile } };
+  await withApp({ display: display.display, user, ...options }, async (app) => {
+    await run(app);
+    // The window goes away while the driver still handles the click, which it
+    // then reports as failed; the process's exit below is what tells.
+    await app.click(await app.find("#titlebar-close")).catch(() => {});
+    const status = await eventually(() => (existsSync(exitFile) ? readFileSync(exitFile, "utf8").trim() : undefined), "the app to exit");
+    assert.equal(status, "0");
+    // The web view's helper processes outlive the app for a moment while they
+    // write what they hold; stopping the driver would stop them too.
+    await eventually(
+      () => (commandsInGroup(app.driver.child.pid).some((name) => /^WebKit(Network|WebProces)/.test(name)) ? undefined : true),
+      "the web view's helper processes to end",
+    );
+  });
+}
+
 function menuTexts(app) {
   return textsOf(app, ".side-bar [role=button]");
 }
@@ -48,21 +73,13 @@ async function openMenuEntry(app, text) {
   await eventually(async () => ((await headerTexts(app))[0] === text ? true : undefined), `the page ${text}`);
 }
 
-// Opens the select whose floating label is `label` and gives its options' texts.
-async function openSelect(app, label) {
-  const select = await waitForXPath(
+// Opens the settings select whose floating label is `label` and gives its options' texts.
+function openLabelledSelect(app, label) {
+  return openSelect(
     app,
-    `//main//*[contains(@class, 'MuiFormControl-root')][.//label[normalize-space(.)=${JSON.stringify(label)}]]//*[@role='combobox']`,
-    `the select ${label}`,
+    `//main//*[contains(@class, 'MuiFormControl-root')][.//label[normalize-space(.)=${xpathLiteral(label)}]]//*[@role='combobox']`,
+    "the select " + label,
   );
-  await app.click(select);
-  await waitForXPath(app, "//*[@role='listbox']//*[@role='option']", "the options of " + label);
-  return textsOf(app, "[role=listbox] [role=option]");
-}
-
-async function chooseOption(app, text) {
-  await app.click(await waitForXPath(app, `//*[@role='listbox']//*[@role='option'][normalize-space(.)=${JSON.stringify(text)}]`));
-  await eventually(async () => ((await findAll(app, "[role=listbox]")).length === 0 ? true : undefined), "the options to close");
 }
 
 // Adds custom links through the dialog: "New", typed lines, the dialog's "Save".
@@ -86,10 +103,10 @@ function storedSettings(app) {
 describe("the settings page", () => {
   test("Save with 中文 switches the menu and the header at once, and the next start begins in Chinese", () =>
     withUser(async (user) => {
-      await withApp({ display: display.display, user }, async (app) => {
+      await withAppClosedByUser(user, async (app) => {
         assert.deepEqual(await settled(() => menuTexts(app), englishMenu), englishMenu);
         await openMenuEntry(app, "System Settings");
-        assert.deepEqual(await openSelect(app, "Language"), ["English", "中文"]);
+        assert.deepEqual(await openLabelledSelect(app, "Language"), ["English", "中文"]);
         await chooseOption(app, "中文");
         // Choosing alone changes nothing; Save does.
         assert.deepEqual(await menuTexts(app), englishMenu);
@@ -115,7 +132,7 @@ describe("the settings page", () => {
 
         // And back: Save with English switches the frame at once again.
         await openMenuEntry(app, "系统设置");
-        await openSelect(app, "语言");
+        await openLabelledSelect(app, "语言");
         await chooseOption(app, "English");
         await app.click(await button(app, "保存", "//main"));
         assert.deepEqual(await settled(() => menuTexts(app), englishMenu), englishMenu);
@@ -171,7 +188,7 @@ describe("the settings page", () => {
           // Not saved: the public-source page offers the built-in entries only,
           // and the settings page shows the stored (empty) list again.
           await openMenuEntry(app, "Public Source");
-          assert.deepEqual(await openSelect(app, "Please select the source"), builtInSources);
+          assert.deepEqual(await openLabelledSelect(app, "Please select the source"), builtInSources);
           await chooseOption(app, "🇯🇵 Japan");
           await openMenuEntry(app, "System Settings");
           assert.deepEqual(await customLinkLines(app), []);
@@ -182,7 +199,7 @@ describe("the settings page", () => {
           assert.deepEqual(JSON.parse(await storedSettings(app)).customLink, links.map(([name, url]) => ({ name, url })));
 
           await openMenuEntry(app, "Public Source");
-          assert.deepEqual(await openSelect(app, "Please select the source"), [...builtInSources, "star movies", "star plus"]);
+          assert.deepEqual(await openLabelledSelect(app, "Please select the source"), [...builtInSources, "star movies", "star plus"]);
           // The entry carries its link: Next loads the playlist it names.
           await chooseOption(app, "star plus");
           await app.click(await button(app, "Next Step", "//main"));

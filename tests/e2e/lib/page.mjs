@@ -82,6 +82,39 @@ export async function pressAt(app, element) {
   await app.session.command("DELETE", "/actions");
 }
 
+// Opens the select that `combobox` names (an XPath) with a native click and
+// gives its options' texts once the list has settled: it fades in, grows and
+// may move into place after it first appears, and a click aimed meanwhile
+// lands beside the option.
+export async function openSelect(app, combobox, what = combobox) {
+  await app.click(await waitForXPath(app, combobox, what));
+  let last = null;
+  await eventually(async () => {
+    const place = await app.session.execute(
+      `const list = document.querySelector("[role=listbox]");
+       const paper = list && list.closest(".MuiPaper-root");
+       if (!paper) return null;
+       const style = getComputedStyle(paper);
+       const box = paper.getBoundingClientRect();
+       return [style.opacity, style.transform, box.left, box.top, box.width, box.height].join(" ");`,
+    );
+    const settledPlace = place !== null && place === last && place.startsWith("1 none ");
+    last = place;
+    return settledPlace ? true : undefined;
+  }, "the options of " + what);
+  return textsOf(app, "[role=listbox] [role=option]");
+}
+
+// Chooses an option of the open select with a native click and waits until the list has gone.
+export async function chooseOption(app, text) {
+  await app.click(await waitForXPath(app, `//*[@role='listbox']//*[@role='option'][normalize-space(.)=${xpathLiteral(text)}]`, "the option " + text));
+  // Asked inside the page: WebDriver fails on a list that goes while it looks.
+  await eventually(
+    async () => ((await app.session.execute("return !document.querySelector('[role=listbox]');")) ? true : undefined),
+    "the options to close",
+  );
+}
+
 // The trimmed texts of the elements a CSS selector names, in document order.
 export function textsOf(app, selector) {
   return app.session.execute(

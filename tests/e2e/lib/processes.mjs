@@ -1,7 +1,7 @@
 // Child processes of the end-to-end tests. Every process is started in its
 // own process group, so that stopping it also stops what it started (the
 // WebDriver starts the app, the app starts WebKit's helper processes).
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import net from "node:net";
 
 export function startGroup(command, args, options = {}) {
@@ -61,4 +61,14 @@ export async function eventually(check, what, limit = 20000) {
     }
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
+}
+
+// The command names (as the kernel shortens them) of the processes in a process group.
+export function commandsInGroup(pgid) {
+  const listing = spawnSync("ps", ["-e", "-o", "pgid=,comm="], { encoding: "utf8" });
+  return listing.stdout
+    .split("\n")
+    .map((line) => line.trim().match(/^(\d+)\s+(.*)$/))
+    .filter((match) => match && Number(match[1]) === pgid)
+    .map((match) => match[2]);
 }
