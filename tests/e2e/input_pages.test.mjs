@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { makeUser, startDisplay } from "./lib/app.mjs";
 import { eventually } from "./lib/processes.mjs";
-import { button, chooseOption, elementProperty, elementText, openSelect, pasteText, path, pressAt, settled, textsOf, typeText, waitForXPath, withApp } from "./lib/page.mjs";
+import { button, chooseOption, elementProperty, elementText, openSelect, pasteText, path, pressAt, settled, textsOf, typeText, waitForStartUp, waitForXPath, withApp } from "./lib/page.mjs";
 import { startPlaylistServer } from "./fixtures/input/playlist_server.mjs";
 
 const elementKey = "element-6066-11e4-a52e-4f735466cecf";
@@ -289,6 +289,7 @@ describe("the public-source page", () => {
       // new chance for them to come late.
       for (let load = 0; load < 5; load++) {
         await app.navigate("/public");
+        await waitForStartUp(app);
         assert.deepEqual(
           await openSelect(app, sourceSelect),
           ["🇨🇳 China", "🇯🇵 Japan", "🇰🇵 North Korea", "🇰🇷 South Korea", "star movies", "star plus"],
@@ -305,6 +306,7 @@ describe("the public-source page", () => {
       withFreshApp(async (app) => {
         await app.session.execute("localStorage.setItem('settings', arguments[0]);", settingsWithoutUrl);
         await app.navigate("/public");
+        await waitForStartUp(app);
         if (choice) {
           await openSelect(app, sourceSelect);
           await chooseOption(app, choice);

@@ -169,6 +169,17 @@ export async function pasteText(app, element, text) {
   await app.type(element, "\uE009v\uE000");
 }
 
+// Waits until the window's start-up has been answered: the title strip is
+// drawn only once the run mode has arrived, which comes with the stored
+// settings. A page opened by navigation is redrawn then, so tests that act on
+// it right away may hold elements that are about to go.
+export function waitForStartUp(app) {
+  return eventually(
+    async () => ((await app.session.execute("const strip = document.querySelector('.titlebar'); return !!strip && getComputedStyle(strip).display !== 'none';")) ? true : undefined),
+    "the window's start-up",
+  );
+}
+
 // The path of the current window's page address.
 export async function path(app) {
   return new URL(await app.session.url()).pathname;
