@@ -53,36 +53,48 @@ void appendAudio(std::string& out, const std::optional<AudioInfo>& audio) {
     out += '}';
 }
 
-void appendRow(std::string& out, const M3uBaseObject& row, bool withSource) {
-    out += "{\"index\":";
-    appendNumber(out, row.index);
-    out += ',';
-    appendStringField(out, "url", row.url);
-    appendStringField(out, "groupTitle", row.groupTitle);
-    appendStringField(out, "tvgLogo", row.tvgLogo);
-    appendKey(out, "tvgLanguage");
+void appendLanguages(std::string& out, const std::vector<std::string>& languages) {
     out += '[';
-    for (std::size_t i = 0; i < row.tvgLanguage.size(); ++i) {
+    for (std::size_t i = 0; i < languages.size(); ++i) {
         if (i > 0) {
             out += ',';
         }
-        appendJsonString(out, row.tvgLanguage[i]);
+        appendJsonString(out, languages[i]);
     }
     out += "],";
-    appendStringField(out, "tvgCountry", row.tvgCountry);
-    appendStringField(out, "tvgId", row.tvgId);
-    appendStringField(out, "name", row.name);
-    appendStringField(out, "sName", row.sName);
-    if (withSource) {
-        appendStringField(out, "originalData", row.originalData);
-        appendStringField(out, "raw", row.raw);
-    }
+}
+
+void appendCheckState(std::string& out, const M3uBaseObject& row) {
     out += "\"status\":";
     appendNumber(out, row.status);
     out += row.checked ? ",\"checked\":true,\"video\":" : ",\"checked\":false,\"video\":";
     appendVideo(out, row.video);
     out += ",\"audio\":";
     appendAudio(out, row.audio);
+}
+
+void appendIndexAndLink(std::string& out, const M3uBaseObject& row) {
+    out += "{\"index\":";
+    appendNumber(out, row.index);
+    out += ',';
+    appendStringField(out, "url", row.url);
+    appendStringField(out, "groupTitle", row.groupTitle);
+    appendStringField(out, "tvgLogo", row.tvgLogo);
+}
+
+} // namespace
+
+void appendM3uBaseObjectJson(std::string& out, const M3uBaseObject& row) {
+    appendIndexAndLink(out, row);
+    appendKey(out, "tvgLanguage");
+    appendLanguages(out, row.tvgLanguage);
+    appendStringField(out, "tvgCountry", row.tvgCountry);
+    appendStringField(out, "tvgId", row.tvgId);
+    appendStringField(out, "name", row.name);
+    appendStringField(out, "sName", row.sName);
+    appendStringField(out, "originalData", row.originalData);
+    appendStringField(out, "raw", row.raw);
+    appendCheckState(out, row);
     out += ',';
     appendStringField(out, "videoType", row.videoType);
     out += "\"delay\":";
@@ -90,14 +102,11 @@ void appendRow(std::string& out, const M3uBaseObject& row, bool withSource) {
     out += '}';
 }
 
-} // namespace
-
-void appendM3uBaseObjectJson(std::string& out, const M3uBaseObject& row) {
-    appendRow(out, row, true);
-}
-
 void appendChannelRowJson(std::string& out, const M3uBaseObject& row) {
-    appendRow(out, row, false);
+    appendIndexAndLink(out, row);
+    appendStringField(out, "name", row.name);
+    appendCheckState(out, row);
+    out += '}';
 }
 
 std::string m3uBaseObjectsJson(const std::vector<M3uBaseObject>& rows) {

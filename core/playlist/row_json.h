@@ -14,8 +14,10 @@ namespace streamsift {
 // The whole record.
 void appendM3uBaseObjectJson(std::string& out, const M3uBaseObject& row);
 
-// The record as the page receives it: without raw and originalData, which
-// only the core reads.
+// The record as the page receives it: only the fields the page reads (index,
+// url, groupTitle, tvgLogo, name, status, checked, video, audio). A load of
+// 100 000 rows crosses to the page as one text, and every byte of it is
+// written, copied to the web process and parsed there.
 void appendChannelRowJson(std::string& out, const M3uBaseObject& row);
 
 // A JSON array of whole records.

@@ -89,13 +89,26 @@ TEST(RowJson, StreamDetailsWhenPresent) {
     EXPECT_EQ(json["audio"].dump(), R"({"codec":"aac","channels":2})");
 }
 
-TEST(RowJson, PageRowLeavesOutTheSourceText) {
+TEST(RowJson, PageRowCarriesOnlyWhatThePageReads) {
     std::string out;
     appendChannelRowJson(out, sampleRow());
     const auto json = nlohmann::ordered_json::parse(out);
-    EXPECT_EQ(keysOf(json),
-              (std::vector<std::string>{"index", "url", "groupTitle", "tvgLogo", "tvgLanguage", "tvgCountry", "tvgId",
-                                        "name", "sName", "status", "checked", "video", "audio", "videoType", "delay"}));
+    EXPECT_EQ(keysOf(json), (std::vector<std::string>{"index", "url", "groupTitle", "tvgLogo", "name", "status",
+                                                      "checked", "video", "audio"}));
+}
+
+TEST(RowJson, PageRowHasTheRecordsValues) {
+    M3uBaseObject row = sampleRow();
+    row.video = VideoInfo{1280, 720, "h264"};
+    std::string page;
+    appendChannelRowJson(page, row);
+    std::string whole;
+    appendM3uBaseObjectJson(whole, row);
+    const auto pageJson = nlohmann::json::parse(page);
+    const auto wholeJson = nlohmann::json::parse(whole);
+    for (const auto& [key, value] : pageJson.items()) {
+        EXPECT_EQ(value, wholeJson.at(key)) << key;
+    }
 }
 
 TEST(RowJson, ArrayOfRecords) {

@@ -8,9 +8,8 @@ const rowCount = 100_000;
 
 function row(index: number, status: 0 | 1 | 2 = 0): M3uRow {
   return {
-    index, url: "http://127.0.0.1/" + index + ".m3u8", groupTitle: "g" + (index % 50), tvgLogo: "", tvgLanguage: [],
-    tvgCountry: "", tvgId: "", name: "Channel " + index, sName: "channel " + index, status, checked: false,
-    video: null, audio: null, videoType: "", delay: 0,
+    index, url: "http://127.0.0.1/" + index + ".m3u8", groupTitle: "g" + (index % 50), tvgLogo: "",
+    name: "Channel " + index, status, checked: false, video: null, audio: null,
   };
 }
 

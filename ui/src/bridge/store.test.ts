@@ -8,17 +8,11 @@ function row(index: number, name = "ch" + index, status: 0 | 1 | 2 = 0): M3uRow 
     url: "http://127.0.0.1/" + index + ".m3u8",
     groupTitle: "",
     tvgLogo: "",
-    tvgLanguage: [],
-    tvgCountry: "",
-    tvgId: "",
     name,
-    sName: name.toLowerCase(),
     status,
     checked: false,
     video: null,
     audio: null,
-    videoType: "",
-    delay: 0,
   };
 }
 

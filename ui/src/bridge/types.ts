@@ -15,23 +15,20 @@ export interface AudioInfo {
   channels: number;
 }
 
-/** One channel row as published: every field of the core's row except `raw` and `originalData`. */
+/**
+ * One channel row as published: the fields of the core's row that the page
+ * reads. The others stay in the core, since 100 000 rows cross as one text.
+ */
 export interface M3uRow {
   index: number;
   url: string;
   groupTitle: string;
   tvgLogo: string;
-  tvgLanguage: string[];
-  tvgCountry: string;
-  tvgId: string;
   name: string;
-  sName: string;
   status: RowStatus;
   checked: boolean;
   video: VideoInfo | null;
   audio: AudioInfo | null;
-  videoType: string;
-  delay: number;
 }
 
 export interface CustomLink {

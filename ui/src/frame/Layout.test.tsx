@@ -35,9 +35,8 @@ describe("Layout", () => {
 
   it("hides the header on the detail page and shows it again on /check", async () => {
     const row = {
-      index: 1, url: "http://127.0.0.1/1.m3u8", groupTitle: "", tvgLogo: "", tvgLanguage: [], tvgCountry: "",
-      tvgId: "", name: "One", sName: "one", status: 0 as const, checked: false, video: null, audio: null,
-      videoType: "", delay: 0,
+      index: 1, url: "http://127.0.0.1/1.m3u8", groupTitle: "", tvgLogo: "", name: "One", status: 0 as const,
+      checked: false, video: null, audio: null,
     };
     await renderApp("/detail", fakeWithState({ showM3uBody: [row] }));
     expect(currentPath()).toBe("/detail");

@@ -11,17 +11,11 @@ export function makeRow(index: number, fields: Partial<M3uRow> = {}): M3uRow {
     url: "http://127.0.0.1/" + index + ".m3u8",
     groupTitle: "News",
     tvgLogo: "",
-    tvgLanguage: [],
-    tvgCountry: "",
-    tvgId: "",
     name: "Channel " + index,
-    sName: "channel " + index,
     status: 0,
     checked: false,
     video: null,
     audio: null,
-    videoType: "",
-    delay: 0,
     ...fields,
   };
 }
