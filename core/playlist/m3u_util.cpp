@@ -256,12 +256,16 @@ std::vector<M3uBaseObject> removeRepeatList(std::vector<M3uBaseObject> rows, con
         M3uBaseObject& added = kept.back();
         seen.insert(added.url);
         if (cache) {
-            if (auto hit = cache->find(added.url); hit != cache->end()) {
-                applyCache(added, hit->second);
-            }
+            applyCachedResult(added, *cache);
         }
     }
     return kept;
+}
+
+void applyCachedResult(M3uBaseObject& row, const ResultCache& cache) {
+    if (auto hit = cache.find(row.url); hit != cache.end()) {
+        applyCache(row, hit->second);
+    }
 }
 
 ParseResult<std::vector<M3uBaseObject>> parseQuoteFormat(std::string_view text) {

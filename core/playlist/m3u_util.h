@@ -53,6 +53,9 @@ std::string removeNameExtraInfo(std::string_view text);
 // Keeps the first row of each link, with the cached result of that link applied.
 std::vector<M3uBaseObject> removeRepeatList(std::vector<M3uBaseObject> rows, const ResultCache* cache = nullptr);
 
+// Applies the cached result of the row's link, if there is one.
+void applyCachedResult(M3uBaseObject& row, const ResultCache& cache);
+
 // Reads "name,link" lines, with group lines such as "Sports,#genre#" between them.
 ParseResult<std::vector<M3uBaseObject>> parseQuoteFormat(std::string_view text);
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <iostream>
 #include <unordered_set>
+#include <utility>
 
 namespace streamsift {
 
@@ -124,7 +125,7 @@ void MainContext::clearDetailData() {
     entries_.clear();
     entryIds_.clear();
     videoInfoRef_.clear();
-    replaceRows({}, {});
+    auto replaced = replaceRows({}, {});
     changes_->mark(Field::HasCheckedCount);
     changes_->mark(Field::ExportDataStr);
     changes_->mark(Field::HandleMod);
@@ -140,13 +141,18 @@ std::expected<void, std::string> MainContext::changeOriginalM3uBody(std::string 
         publish();
         return read;
     }
-    entryIds_.resize(entries_.size());
-    for (auto& id : entryIds_) {
+    std::vector<RowId> ids(entries_.size());
+    for (auto& id : ids) {
         id = nextId_++;
     }
-    replaceRows(entries_, entryIds_);
+    // The rows read are shown as they are; the copy that later filters start
+    // from is made once the page has the patch, so that the page parses it
+    // meanwhile instead of waiting for a copy of 100 000 rows.
+    (void)replaceRows(std::move(entries_), std::move(ids));
     deriveGroups();
     publish();
+    entries_ = showM3uBody_;
+    entryIds_ = showIds_;
     return {};
 }
 
@@ -182,11 +188,12 @@ void MainContext::loadInput(std::string text, std::function<void(std::expected<v
 
 // ---- Table ------------------------------------------------------------------
 
-void MainContext::replaceRows(std::vector<M3uBaseObject> rows, std::vector<RowId> ids) {
-    showM3uBody_ = std::move(rows);
+std::vector<M3uBaseObject> MainContext::replaceRows(std::vector<M3uBaseObject> rows, std::vector<RowId> ids) {
+    std::vector<M3uBaseObject> replaced = std::exchange(showM3uBody_, std::move(rows));
     showIds_ = std::move(ids);
     reindex();
     changes_->replaceRows();
+    return replaced;
 }
 
 void MainContext::reindex() {
@@ -241,8 +248,16 @@ std::expected<void, std::string> MainContext::filterM3u(const std::vector<std::s
             classes.push_back(entry.value);
         }
     }
+    // The entries hold each link once (reading keeps the first row of a
+    // link), so the rows need only their cached results, not a second pass
+    // that drops repeated links. The replaced rows are freed after the patch
+    // is sent, while the page reads it.
     if (keywords.empty() && groups.empty() && classes.empty()) {
-        replaceRows(removeRepeatList(entries_, &videoInfoRef_), entryIds_);
+        std::vector<M3uBaseObject> rows = entries_;
+        for (auto& row : rows) {
+            applyCachedResult(row, videoInfoRef_);
+        }
+        auto replaced = replaceRows(std::move(rows), entryIds_);
         publish();
         return {};
     }
@@ -270,12 +285,13 @@ std::expected<void, std::string> MainContext::filterM3u(const std::vector<std::s
                                });
         const bool groupOk = groups.empty() || contains(groups, row.groupTitle);
         if (classOk && keywordOk && groupOk) {
-            kept.push_back(row);
-            kept.back().index = static_cast<long>(kept.size());
+            M3uBaseObject& added = kept.emplace_back(row);
+            added.index = static_cast<long>(kept.size());
+            applyCachedResult(added, videoInfoRef_);
             keptIds.push_back(entryIds_[i]);
         }
     }
-    replaceRows(removeRepeatList(std::move(kept), &videoInfoRef_), std::move(keptIds));
+    auto replaced = replaceRows(std::move(kept), std::move(keptIds));
     publish();
     return {};
 }

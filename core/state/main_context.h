@@ -160,7 +160,9 @@ private:
     void batchRecorded(long progress) override;
     void loopEnded() override;
 
-    void replaceRows(std::vector<M3uBaseObject> rows, std::vector<RowId> ids);
+    // Gives back the rows replaced, for the caller to free once it has
+    // published: freeing 100 000 rows takes as long as writing their patch.
+    [[nodiscard]] std::vector<M3uBaseObject> replaceRows(std::vector<M3uBaseObject> rows, std::vector<RowId> ids);
     std::expected<void, std::string> readEntries();
     void reindex();
     M3uBaseObject* rowById(RowId id);
