@@ -6,7 +6,7 @@ import http from "node:http";
 import { readFileSync, existsSync } from "node:fs";
 import { join } from "node:path";
 import { App, appOrigin, makeUser, repoRoot, startDisplay, windowGeometry, windowsTitled } from "./lib/app.mjs";
-import { eventually } from "./lib/processes.mjs";
+import { eventually, webViewHelpersEnded } from "./lib/processes.mjs";
 
 const logoPath = "/assets/icon.4e1773d2.png";
 
@@ -80,9 +80,13 @@ describe("the app scheme", () => {
         "const done = arguments[0]; fetch('/index.html').then((r) => r.text()).then(done);",
       );
       assert.match(document, /<div id="root"><\/div>/);
+      // "/detail" without rows moves on to "/check" at once, so the address is
+      // checked only for routes that stay; every route is fetched below.
       for (const path of ["/", "/detail", "/watch/single?x=1"]) {
         await app.navigate(path);
-        assert.equal(await app.session.url(), appOrigin + path);
+        if (path !== "/detail") {
+          assert.equal(await app.session.url(), appOrigin + path);
+        }
         const page = await app.session.execute(
           "return { protocol: location.protocol, html: document.documentElement.outerHTML.length, root: !!document.getElementById('root'), secure: window.isSecureContext };",
         );
@@ -145,6 +149,7 @@ describe("persistence", () => {
         await app.session.execute("localStorage.setItem('e2e-persisted', arguments[0]);", "kept across runs");
         await app.closeCurrentWindow();
         assert.equal(await app.waitForExit(), 0);
+        await webViewHelpersEnded(app.driver.child.pid);
       }, { user, keepUser: true, recordExit: true });
       assert.ok(existsSync(join(user.dataHome, "com.quillory.streamsift")), "the data folder exists");
       await withApp(async (app) => {

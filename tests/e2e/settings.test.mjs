@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { existsSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { appBinary, makeUser, repoRoot, startDisplay } from "./lib/app.mjs";
-import { commandsInGroup, eventually } from "./lib/processes.mjs";
+import { eventually, webViewHelpersEnded } from "./lib/processes.mjs";
 import { button, chooseOption, elementProperty, findAll, openSelect, path, settled, textsOf, typeText, waitForXPath, withApp, xpathLiteral } from "./lib/page.mjs";
 import { startPlaylistServer } from "./fixtures/input/playlist_server.mjs";
 
@@ -51,12 +51,7 @@ async function withAppClosedByUser(user, run) {
     await app.click(await app.find("#titlebar-close")).catch(() => {});
     const status = await eventually(() => (existsSync(exitFile) ? readFileSync(exitFile, "utf8").trim() : undefined), "the app to exit");
     assert.equal(status, "0");
-    // The web view's helper processes outlive the app for a moment while they
-    // write what they hold; stopping the driver would stop them too.
-    await eventually(
-      () => (commandsInGroup(app.driver.child.pid).some((name) => /^WebKit(Network|WebProces)/.test(name)) ? undefined : true),
-      "the web view's helper processes to end",
-    );
+    await webViewHelpersEnded(app.driver.child.pid);
   });
 }
 

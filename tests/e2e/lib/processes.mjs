@@ -72,3 +72,13 @@ export function commandsInGroup(pgid) {
     .filter((match) => match && Number(match[1]) === pgid)
     .map((match) => match[2]);
 }
+
+// The web view's helper processes outlive the app for a moment while they
+// write what they hold (localStorage among it); stopping the driver's process
+// group would stop them too. Waits until none is left in the group.
+export function webViewHelpersEnded(pgid) {
+  return eventually(
+    () => (commandsInGroup(pgid).some((name) => /^WebKit(Network|WebProces)/.test(name)) ? undefined : true),
+    "the web view's helper processes to end",
+  );
+}
