@@ -9,7 +9,10 @@ target_compile_options(streamsift_warnings INTERFACE
   # GCC 12 reports std::optional members as maybe-uninitialized at -O2 and
   # above where they are not (GCC bug 80635); the sanitizer build and -Wall's
   # -Wuninitialized still catch real cases.
-  -Wno-maybe-uninitialized)
+  -Wno-maybe-uninitialized
+  # GCC 12 at -O3 reports overlapping copies inside std::string's own
+  # concatenation (GCC bug 105329).
+  -Wno-restrict)
 add_library(streamsift::warnings ALIAS streamsift_warnings)
 
 add_library(streamsift_options INTERFACE)
