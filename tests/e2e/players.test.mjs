@@ -293,6 +293,30 @@ describe("the player window", () => {
       assert.ok(server.requests.some((request) => request.url === media.livePath + "?channel=2"));
     }));
 
+  test("closes with its title strip's close button, stops its stream and leaves the main window running", () =>
+    withApp(hlsType, async (app) => {
+      const live = server.origin + media.livePath + "?closing=1";
+      await loadPlaylist(app, playlist(live, server.origin + media.tsPath));
+      const main = await app.session.windowHandle();
+      await playRow(app, 0);
+      await app.switchToWindowAt("/watch/single");
+      await assertAdvances(app);
+
+      // The window goes away while the driver still handles the click.
+      await app.click(await app.find("#titlebar-close")).catch(() => {});
+      await eventually(async () => ((await app.session.windowHandles()).length === 1 ? true : undefined), "the player window to close");
+      await app.session.switchToWindow(main);
+      assert.equal(await app.invoke("is_window_open", { label: "watch" }), false);
+      assert.equal(await app.invoke("now_mod"), 1, "the main window still answers");
+
+      // A live playlist is fetched again every few seconds while it plays; a
+      // disposed player fetches nothing more.
+      const fetched = () => server.requests.filter((request) => request.url.startsWith(media.livePath + "?closing=1")).length;
+      const atClose = fetched();
+      await new Promise((resolve) => setTimeout(resolve, 6000));
+      assert.equal(fetched(), atClose, "no request of the closed player's stream after it closed");
+    }));
+
   test("plays with the stored player source video/mp2t", () =>
     withApp(tsType, async (app) => {
       await loadPlaylist(app, playlist(server.origin + media.tsPath + "?n=1&m=2", server.origin + media.tsPath));

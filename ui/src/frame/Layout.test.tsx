@@ -81,6 +81,21 @@ describe("TitleBar", () => {
     expect(fake.callsOf("window_start_drag")).toHaveLength(0);
   });
 
+  it.each([
+    { press: "titlebar-close", release: "titlebar-close", button: 0, click: false, closes: 1 },
+    { press: "titlebar-minimize", release: "titlebar-close", button: 0, click: false, closes: 0 },
+    { press: "titlebar-close", release: "titlebar-close", button: 2, click: false, closes: 0 },
+    { press: "titlebar-close", release: "titlebar-close", button: 0, click: true, closes: 1 },
+  ])("a press on $press and a release on $release (button $button, click $click) closes $closes times", async (c) => {
+    // The web view drops the click of a press and release while a video plays,
+    // so the buttons act on the release itself.
+    const { fake } = await renderApp("/", fakeWithState({ nowMod: 1 }));
+    fireEvent.mouseDown(document.getElementById(c.press)!, { button: c.button });
+    fireEvent.mouseUp(document.getElementById(c.release)!, { button: c.button });
+    if (c.click) fireEvent.click(document.getElementById(c.release)!, { button: c.button });
+    expect(fake.callsOf("window_close")).toHaveLength(c.closes);
+  });
+
   it("starts a window drag when the left button is pressed on the strip", async () => {
     const { fake } = await renderApp("/", fakeWithState({ nowMod: 1 }));
     const strip = screen.getByTestId("titlebar");

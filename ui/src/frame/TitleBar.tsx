@@ -1,6 +1,7 @@
 // The title strip of the undecorated windows: a drag region across the top
 // with minimise, maximise and close buttons at its right end.
 import { mdiClose, mdiWindowMaximize, mdiWindowMinimize } from "@mdi/js";
+import { useRef } from "react";
 import type { MouseEvent } from "react";
 import { host } from "../bridge/host";
 import { useCtx } from "../bridge/mainContext";
@@ -21,6 +22,11 @@ function report(promise: Promise<unknown>): void {
 
 export function TitleBar() {
   const nowMod = useCtx("nowMod");
+  // A button acts when the left button is released over the button it was
+  // pressed on. The web view does not always turn that pair into a click:
+  // while a video plays in the page (the player window) the click was seen
+  // to be dropped, and the window could not be closed.
+  const pressed = useRef<string | null>(null);
 
   const startDrag = (event: MouseEvent<HTMLDivElement>) => {
     // The second press of a double click is left to the double-click handler.
@@ -40,7 +46,20 @@ export function TitleBar() {
       onDoubleClick={toggleMaximize}
     >
       {buttons.map(({ id, glyph, alt, action }) => (
-        <div key={id} id={id} className="titlebar-button" role="button" onClick={() => report(action())}>
+        <div
+          key={id}
+          id={id}
+          className="titlebar-button"
+          role="button"
+          onMouseDown={(event) => {
+            pressed.current = event.button === 0 ? id : null;
+          }}
+          onMouseUp={(event) => {
+            const wasPressed = pressed.current === id;
+            pressed.current = null;
+            if (event.button === 0 && wasPressed) report(action());
+          }}
+        >
           <svg viewBox="0 0 24 24" width="20" height="20" role="img" aria-label={alt}>
             <path d={glyph} />
           </svg>
