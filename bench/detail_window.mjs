@@ -137,6 +137,13 @@ class Bench {
     return { click, frame, elapsed: frame - click };
   }
 
+  // Drops the patches kept so far. A kept replace patch of 100 000 rows holds
+  // the page's heap at twice its size, which slows every later collection and
+  // so every later figure.
+  forgetPatches() {
+    return this.execute("window.detailProbe.patches = [];");
+  }
+
   printPatches(patches, since) {
     for (const patch of patches) {
       console.log(`    patch ${patch.kind.padEnd(7)} ${String(patch.rows).padStart(7)} rows ${(patch.bytes / 1e6).toFixed(2).padStart(7)} MB  arrived ${ms(patch.at - since)} after the click, JSON.parse alone ${ms(patch.parse)}`);
@@ -158,6 +165,7 @@ async function measureLoad(bench, base) {
   const timing = await loadThroughInputPage(bench, rowCount, base);
   console.log(`  first paint ${ms(timing.elapsed)}`);
   bench.printPatches(await bench.patchesSince(timing.click), timing.click);
+  await bench.forgetPatches();
 }
 
 async function measureSearch(bench) {
@@ -169,9 +177,11 @@ async function measureSearch(bench) {
     await bench.app.click(field);
     await bench.app.type(field, "channel 7");
     await bench.app.click(await bench.button("keyword"));
+    await bench.forgetPatches();
     const narrowed = await bench.clickAndTime(search, "narrowed", "const first = document.querySelector('[role=row][data-index]'); return !!first && first.textContent.startsWith('1 - Channel 7 News');");
     times.keyword.push(narrowed);
     await bench.app.click((await bench.all("css selector", "[data-testid=filter-summary] .MuiChip-deleteIcon"))[0]);
+    await bench.forgetPatches();
     const whole = await bench.clickAndTime(search, "whole", "const first = document.querySelector('[role=row][data-index]'); return !!first && first.textContent.startsWith('1 - Channel 1 News');");
     times.none.push(whole);
   }
@@ -183,6 +193,7 @@ async function measureSearch(bench) {
   report(`no filter (all ${rowCount} rows back):`, times.none);
   const last = times.none.at(-1);
   bench.printPatches(await bench.patchesSince(last.click), last.click);
+  await bench.forgetPatches();
 }
 
 // Frame intervals while the table body scrolls, by native wheel actions when
@@ -234,10 +245,10 @@ async function measureClicksDuringCheck(bench, base) {
   const times = [];
   for (let click = 0; click < clickCount; click++) {
     const index = 1 + (click % 5);
-    const selector = `[role=row][data-index="${index}"] .MuiCheckbox-root`;
-    const before = await bench.execute(`return document.querySelector(arguments[0]).classList.contains("Mui-checked");`, selector);
-    const input = (await bench.all("css selector", `[role=row][data-index="${index}"] input[type=checkbox]`))[0];
-    const timing = await bench.clickAndTime(input, "ticked" + click, `return document.querySelector(${JSON.stringify(selector)}).classList.contains("Mui-checked") === ${!before};`);
+    const selector = `[role=row][data-index="${index}"] input[type=checkbox]`;
+    const before = await bench.execute("return document.querySelector(arguments[0]).checked;", selector);
+    const input = (await bench.all("css selector", selector))[0];
+    const timing = await bench.clickAndTime(input, "ticked" + click, `return document.querySelector(${JSON.stringify(selector)}).checked === ${!before};`);
     const progress = await bench.execute("return document.querySelector('[data-testid=check-progress]')?.textContent ?? 'finished';");
     times.push(timing.elapsed);
     console.log(`  click ${String(click + 1).padStart(2)}: ${ms(timing.elapsed)}   (${progress})`);
