@@ -2,17 +2,15 @@
 // mounted (see tableWindow.ts); each is a memoised component keyed by the
 // row's index, so a check-run patch that replaces a few row objects redraws
 // only those rows, and scrolling mounts only the rows that come into view.
-import SentimentSatisfiedAltIcon from "@mui/icons-material/SentimentSatisfiedAlt";
-import SentimentVeryDissatisfiedIcon from "@mui/icons-material/SentimentVeryDissatisfied";
-import HorizontalRuleIcon from "@mui/icons-material/HorizontalRule";
-import TvIcon from "@mui/icons-material/Tv";
-import { Avatar, Checkbox, IconButton } from "@mui/material";
+import { Checkbox } from "@mui/material";
 import { memo, useMemo, useState, type CSSProperties, type ReactNode } from "react";
 import type { M3uRow, RowStatus } from "../../bridge/types";
 import { useTranslate } from "../../i18n";
 import { mediaLine, type ChannelColumn, type ColumnKey } from "./channelColumns";
 import { headerCheckState } from "./selection";
+import { checkedBoxIcon, emptyBoxIcon, statusIcons, tvIcon } from "./rowIcons";
 import { headerHeight, rowHeight, rowWindow, scrolledTo, type ScrollPosition } from "./tableWindow";
+import "./ChannelTable.css";
 
 export interface ChannelTableProps {
   rowCount: number;
@@ -40,18 +38,20 @@ function columnStyle(column: ChannelColumn): CSSProperties {
   return { flex: `0 1 ${column.width}px`, minWidth: 0, overflow: "hidden", display: "flex", alignItems: "center" };
 }
 
-const badges: Record<RowStatus, { background?: string; icon: ReactNode }> = {
-  0: { icon: <HorizontalRuleIcon fontSize="small" /> },
-  1: { background: "#4caf50", icon: <SentimentSatisfiedAltIcon fontSize="small" /> },
-  2: { background: "#e91e63", icon: <SentimentVeryDissatisfiedIcon fontSize="small" /> },
-};
-
 function StatusBadge({ status }: { status: RowStatus }) {
-  const badge = badges[status] ?? badges[0];
   return (
-    <Avatar data-status={status} sx={{ width: 24, height: 24, ...(badge.background && { bgcolor: badge.background }) }}>
-      {badge.icon}
-    </Avatar>
+    <div className="ChannelBadge" data-status={status}>
+      {statusIcons[status] ?? statusIcons[0]}
+    </div>
+  );
+}
+
+function RowCheckbox({ checked, onChange }: { checked: boolean; onChange: () => void }) {
+  return (
+    <span className={checked ? "ChannelCheckbox checked" : "ChannelCheckbox"}>
+      <input type="checkbox" checked={checked} onChange={onChange} />
+      {checked ? checkedBoxIcon : emptyBoxIcon}
+    </span>
   );
 }
 
@@ -63,9 +63,9 @@ function NameCell({ row, nowMod, actions }: { row: M3uRow; nowMod: number; actio
           {row.index + " - " + row.name}
         </span>
         {nowMod === 1 && (
-          <IconButton size="small" aria-label="play" sx={{ color: "#66bb6a" }} onClick={() => actions.watchRow(row)}>
-            <TvIcon fontSize="small" />
-          </IconButton>
+          <button type="button" className="ChannelPlay" aria-label="play" onClick={() => actions.watchRow(row)}>
+            {tvIcon}
+          </button>
         )}
       </div>
       <div style={{ fontStyle: "italic", fontSize: 12, color: grey, height: 16, lineHeight: "16px", overflow: "hidden", whiteSpace: "nowrap", textOverflow: "clip" }}>
@@ -86,7 +86,7 @@ interface ChannelRowProps {
 
 const ChannelRow = memo(function ChannelRow({ row, position, columns, nowMod, actions }: ChannelRowProps) {
   const cells: Record<ColumnKey, ReactNode> = {
-    selection: <Checkbox color="primary" checked={row.checked} onChange={() => actions.selectRow(row.index)} />,
+    selection: <RowCheckbox checked={row.checked} onChange={() => actions.selectRow(row.index)} />,
     name: <NameCell row={row} nowMod={nowMod} actions={actions} />,
     status: <StatusBadge status={row.status} />,
   };
