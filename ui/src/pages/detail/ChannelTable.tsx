@@ -1,7 +1,8 @@
 // The virtualised channel table. Only the rows in the visible window are
 // mounted (see tableWindow.ts); each is a memoised component keyed by the
 // row's index, so a check-run patch that replaces a few row objects redraws
-// only those rows, and scrolling mounts only the rows that come into view.
+// only those rows, and scrolling mounts only the rows that come into view;
+// a scroll that leaves the drawn rows as they are redraws nothing.
 import { Checkbox } from "@mui/material";
 import { memo, useMemo, useState, type CSSProperties, type ReactNode } from "react";
 import type { M3uRow, RowStatus } from "../../bridge/types";
@@ -9,7 +10,7 @@ import { useTranslate } from "../../i18n";
 import { mediaLine, type ChannelColumn, type ColumnKey } from "./channelColumns";
 import { headerCheckState } from "./selection";
 import { checkedBoxIcon, emptyBoxIcon, statusIcons, tvIcon } from "./rowIcons";
-import { headerHeight, rowHeight, rowWindow, scrolledTo, type ScrollPosition } from "./tableWindow";
+import { headerHeight, keptScroll, rowHeight, rowWindow, type ScrollPosition } from "./tableWindow";
 import "./ChannelTable.css";
 
 export interface ChannelTableProps {
@@ -106,7 +107,8 @@ const ChannelRow = memo(function ChannelRow({ row, position, columns, nowMod, ac
   );
 });
 
-function HeaderRow({ columns, selectedArr, rowCount, selectAll }: Pick<ChannelTableProps, "columns" | "selectedArr" | "rowCount" | "selectAll">) {
+// Memoised, as the rows are: a scroll that changes the drawn rows leaves the header as it is.
+const HeaderRow = memo(function HeaderRow({ columns, selectedArr, rowCount, selectAll }: Pick<ChannelTableProps, "columns" | "selectedArr" | "rowCount" | "selectAll">) {
   const translate = useTranslate();
   const state = headerCheckState(selectedArr, rowCount);
   return (
@@ -128,7 +130,7 @@ function HeaderRow({ columns, selectedArr, rowCount, selectAll }: Pick<ChannelTa
       ))}
     </div>
   );
-}
+});
 
 export function ChannelTable(props: ChannelTableProps) {
   const { rowCount, rowGetter, columns, nowMod, height, selectRow, seeDetail, watchRow } = props;
@@ -150,7 +152,7 @@ export function ChannelTable(props: ChannelTableProps) {
         style={{ height: bodyHeight, overflowY: "auto", overflowX: "hidden", position: "relative" }}
         onScroll={(event) => {
           const top = event.currentTarget.scrollTop;
-          setScroll((previous) => scrolledTo(previous, top));
+          setScroll((previous) => keptScroll(previous, top, bodyHeight, rowCount));
         }}
       >
         <div style={{ height: rowCount * rowHeight, position: "relative" }}>{rows}</div>

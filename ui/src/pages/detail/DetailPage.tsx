@@ -68,11 +68,12 @@ export function DetailPage() {
     if (store.get("showM3uBody").length === 0) navigate("/check");
   }, [store, navigate]);
 
-  const selectAll = () => {
-    const step = selectAllStep(selectedArr, rows);
+  // Reads the rows when pressed, so that a check run's patches leave the header's props alone.
+  const selectAll = useCallback(() => {
+    const step = selectAllStep(selectedArr, store.get("showM3uBody"));
     ctx.onSelectedOrNotAll(step.value).catch(logFailure("selecting all rows"));
     setSelectedArr(step.selectedArr);
-  };
+  }, [selectedArr, store]);
   const selectRow = useCallback((index: number) => {
     ctx.onSelectedRow(index).catch(logFailure("selecting a row"));
     setSelectedArr((previous) => toggledSelection(previous, index));

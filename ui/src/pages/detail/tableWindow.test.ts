@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { rowWindow, scrolledTo, type RowWindow, type ScrollPosition } from "./tableWindow";
+import { keptScroll, rowWindow, scrolledTo, type RowWindow, type ScrollPosition } from "./tableWindow";
 
 // A 605 px container less the 48 px header.
 const body = 557;
@@ -43,5 +43,27 @@ describe("scrolledTo", () => {
   it("keeps the same position object when the offset did not change", () => {
     const previous: ScrollPosition = { top: 100, direction: "backward" };
     expect(scrolledTo(previous, 100)).toBe(previous);
+  });
+});
+
+describe("keptScroll", () => {
+  // Rows 100 to 107 are visible from 8010 px until 8080 px.
+  const at8010: ScrollPosition = { top: 8010, direction: "forward" };
+  it.each([
+    ["within the same rows", 8060, false],
+    ["to the next row", 8090, true],
+    ["back a little, where the overscan turns", 8005, true],
+    ["to the same offset", 8010, false],
+  ] as [string, number, boolean][])("scrolling %s redraws: %s", (_, top, redraws) => {
+    const kept = keptScroll(at8010, top, body, 100_000);
+    expect(kept !== at8010).toBe(redraws);
+    if (redraws) expect(kept).toEqual(scrolledTo(at8010, top));
+  });
+
+  it("keeps the position while the drawn rows are the same, however far it moved within them", () => {
+    let kept = at8010;
+    for (const top of [8020, 8050, 8079]) kept = keptScroll(kept, top, body, 100_000);
+    expect(kept).toBe(at8010);
+    expect(rowWindow(kept, body, 100_000)).toEqual(rowWindow({ top: 8079, direction: "forward" }, body, 100_000));
   });
 });

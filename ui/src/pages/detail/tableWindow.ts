@@ -38,3 +38,16 @@ export function rowWindow(scroll: ScrollPosition, viewportHeight: number, rowCou
   const after = scroll.direction === "forward" ? overscanAhead : overscanBehind;
   return { start: Math.max(0, firstVisible - before), stop: Math.min(last, lastVisible + after) };
 }
+
+/**
+ * The scroll position the table keeps after its body scrolled to `top`: the
+ * previous one while the drawn rows stay the same, so that scrolling within
+ * the drawn rows redraws nothing. The kept offset is then at most a row off
+ * the real one, which the overscan covers.
+ */
+export function keptScroll(previous: ScrollPosition, top: number, viewportHeight: number, rowCount: number): ScrollPosition {
+  const next = scrolledTo(previous, top);
+  const before = rowWindow(previous, viewportHeight, rowCount);
+  const after = rowWindow(next, viewportHeight, rowCount);
+  return before.start === after.start && before.stop === after.stop ? previous : next;
+}
