@@ -5,9 +5,9 @@
 import AddCircleOutlineIcon from "@mui/icons-material/AddCircleOutlineOutlined";
 import SearchIcon from "@mui/icons-material/Search";
 import { Button, Checkbox, Chip, FormControl, InputLabel, ListItemText, MenuItem, OutlinedInput, Select, TextField } from "@mui/material";
-import { useEffect, useId, useState, type Dispatch, type SetStateAction } from "react";
+import { memo, useEffect, useId, useState, useSyncExternalStore, type Dispatch, type SetStateAction } from "react";
 import { ctx } from "../../bridge/ctx";
-import { useCtx } from "../../bridge/mainContext";
+import { useCtx, useMainContextStore } from "../../bridge/mainContext";
 import { useTranslate, type TranslationKey } from "../../i18n";
 import { DetailDialog } from "./DetailDialog";
 import type { DialogMod } from "./dialogModes";
@@ -80,12 +80,34 @@ function MultiChoice({ label, options, value, onChange }: MultiChoiceProps) {
   );
 }
 
-export function CheckToolbar({ selectedArr, setSelectedArr }: CheckToolbarProps) {
+/** The number of shown rows; a patch that only replaces rows leaves it, and its readers, alone. */
+function useShownRowCount(): number {
+  const store = useMainContextStore();
+  return useSyncExternalStore(
+    (listener) => store.subscribe("showM3uBody", listener),
+    () => store.get("showM3uBody").length,
+  );
+}
+
+/** The progress of a check run, the only part of the toolbar that a check run's patches change. */
+function CheckProgress({ name }: { name: TranslationKey }) {
   const translate = useTranslate();
+  const hasCheckedCount = useCtx("hasCheckedCount");
+  const rowCount = useShownRowCount();
+  return (
+    <span data-testid="check-progress" style={{ marginRight: 5 }}>
+      {translate(name) + "：" + hasCheckedCount + "/" + rowCount}
+    </span>
+  );
+}
+
+// Memoised: the page redraws for every check patch, and the toolbar's fields
+// and buttons are the most costly part of it, yet a patch changes only the
+// progress (drawn by CheckProgress on its own).
+export const CheckToolbar = memo(function CheckToolbar({ selectedArr, setSelectedArr }: CheckToolbarProps) {
   const handleMod = useCtx("handleMod");
   const checkUrlMod = useCtx("checkUrlMod");
-  const hasCheckedCount = useCtx("hasCheckedCount");
-  const rowCount = useCtx("showM3uBody").length;
+  const translate = useTranslate();
   const uGroups = useCtx("uGroups");
   const videoResolution = useCtx("videoResolution");
 
@@ -146,9 +168,7 @@ export function CheckToolbar({ selectedArr, setSelectedArr }: CheckToolbarProps)
       <div style={{ display: "flex", alignItems: "center", flexWrap: "wrap", marginBottom: 10 }}>
         {shownItems({ handleMod, checkUrlMod, selectedArr }).map((item) =>
           item.kind === "progress" ? (
-            <span key={item.name} data-testid="check-progress" style={{ marginRight: 5 }}>
-              {translate(item.name) + "：" + hasCheckedCount + "/" + rowCount}
-            </span>
+            <CheckProgress key={item.name} name={item.name} />
           ) : (
             <ActionButton key={item.name} action={item} env={env} />
           ),
@@ -196,4 +216,4 @@ export function CheckToolbar({ selectedArr, setSelectedArr }: CheckToolbarProps)
       </div>
     </div>
   );
-}
+});
