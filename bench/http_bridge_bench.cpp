@@ -9,11 +9,10 @@
 
 #include "core/net/http_bridge.h"
 #include "core/run_loop.h"
+#include "support/loopback_servers.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,17 +32,8 @@ constexpr std::size_t requestsPerRun = 1000;
 class KeepAliveServer {
 public:
     KeepAliveServer() {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        const int yes = 1;
-        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 4096);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = testing::listeningSocket(port_);
+        listen(listener_, 4096); // deeper than the tests need: 500 connect at once
         acceptor_ = std::thread([this] { acceptLoop(); });
     }
     ~KeepAliveServer() {
