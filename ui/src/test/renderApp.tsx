@@ -11,7 +11,8 @@ import { FakeChannel } from "./fakeChannel";
 
 let shownPath = "";
 
-function PathProbe() {
+/** Records the router's address for currentPath(); rendered beside the page. */
+export function PathProbe() {
   shownPath = useLocation().pathname;
   return null;
 }

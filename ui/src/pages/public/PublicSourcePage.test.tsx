@@ -23,18 +23,13 @@ async function choose(label: string) {
 
 const next = () => screen.getByRole("button", { name: /Next Step/ });
 
+const builtInThenCustom = ["🇨🇳 China", "🇯🇵 Japan", "🇰🇵 North Korea", "🇰🇷 South Korea", "mine", "bare"];
+
 describe("PublicSourcePage", () => {
   it("offers the four countries and then the custom links", async () => {
     await renderApp("/public", fakeWithLinks());
     await userEvent.click(screen.getByRole("combobox", { name: "Please select the source" }));
-    expect(screen.getAllByRole("option").map((option) => option.textContent)).toEqual([
-      "🇨🇳 China",
-      "🇯🇵 Japan",
-      "🇰🇵 North Korea",
-      "🇰🇷 South Korea",
-      "mine",
-      "bare",
-    ]);
+    expect(screen.getAllByRole("option").map((option) => option.textContent)).toEqual(builtInThenCustom);
   });
 
   it("lists the stored custom links that arrive after the page opened", async () => {
@@ -42,14 +37,7 @@ describe("PublicSourcePage", () => {
     // The window's start-up publishes the stored settings after the first snapshot.
     act(() => fake.push("patch", { version: 2, fields: { settings: { ...initialState().settings, customLink } } }));
     await userEvent.click(screen.getByRole("combobox", { name: "Please select the source" }));
-    expect(screen.getAllByRole("option").map((option) => option.textContent)).toEqual([
-      "🇨🇳 China",
-      "🇯🇵 Japan",
-      "🇰🇵 North Korea",
-      "🇰🇷 South Korea",
-      "mine",
-      "bare",
-    ]);
+    expect(screen.getAllByRole("option").map((option) => option.textContent)).toEqual(builtInThenCustom);
   });
 
   it("loads the three Chinese region playlists together", async () => {

@@ -3,24 +3,15 @@
 import { render, waitFor } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { I18nextProvider } from "react-i18next";
-import { MemoryRouter, Route, Routes, useLocation } from "react-router-dom";
+import { MemoryRouter, Route, Routes } from "react-router-dom";
 import { setChannel } from "../../../bridge/channel";
 import { connectStore, MainContextProvider } from "../../../bridge/mainContext";
 import type { MainContextStore } from "../../../bridge/store";
 import { translator } from "../../../i18n";
+import { PathProbe } from "../../../test/renderApp";
 import type { FakeDetailContext } from "./fakeDetailContext";
 
-let shownPath = "";
-
-function PathProbe() {
-  shownPath = useLocation().pathname;
-  return null;
-}
-
-/** The address the router shows now. */
-export function currentPath(): string {
-  return shownPath;
-}
+export { currentPath } from "../../../test/renderApp";
 
 /** Renders `element` at "/detail"; "/check" shows a marker so a redirect can be seen. */
 export async function renderDetail(context: FakeDetailContext, element: ReactElement) {
