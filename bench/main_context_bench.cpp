@@ -66,6 +66,16 @@ void BM_FilterByKeyword(benchmark::State& state) {
     }
 }
 
+// Search with no filter: every row back in the table.
+void BM_FilterNone(benchmark::State& state) {
+    Fixture f;
+    (void)f.ctx.changeOriginalM3uBody(playlist(state.range(0)));
+    for (auto _ : state) {
+        auto filtered = f.ctx.filterM3u({});
+        benchmark::DoNotOptimize(filtered);
+    }
+}
+
 void BM_SelectOneRow(benchmark::State& state) {
     Fixture f;
     (void)f.ctx.changeOriginalM3uBody(playlist(state.range(0)));
@@ -95,6 +105,7 @@ void BM_Snapshot(benchmark::State& state) {
 
 BENCHMARK(BM_Load)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(500'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterByKeyword)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(500'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterNone)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectOneRow)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditOneRow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Snapshot)->Arg(100'000)->Unit(benchmark::kMillisecond);

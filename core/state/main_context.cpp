@@ -134,26 +134,34 @@ void MainContext::clearDetailData() {
 }
 
 std::expected<void, std::string> MainContext::changeOriginalM3uBody(std::string text) {
+    std::expected<void, std::string> outcome;
+    loadText(std::move(text), [&outcome](std::expected<void, std::string> shown) { outcome = std::move(shown); });
+    return outcome;
+}
+
+void MainContext::loadText(std::string text, const std::function<void(std::expected<void, std::string>)>& shown) {
     clearDetailData();
     originalM3uBody_ = std::move(text);
     auto read = readEntries();
     if (!read) {
         publish();
-        return read;
+        shown(std::move(read));
+        return;
     }
     std::vector<RowId> ids(entries_.size());
     for (auto& id : ids) {
         id = nextId_++;
     }
-    // The rows read are shown as they are; the copy that later filters start
-    // from is made once the page has the patch, so that the page parses it
-    // meanwhile instead of waiting for a copy of 100 000 rows.
+    // The rows read are shown as they are, and the caller is told, before the
+    // copy that later filters start from is made: the page reads the patch
+    // and opens the table meanwhile instead of waiting for a copy of 100 000
+    // rows. Whatever the caller asks next runs after the copy.
     (void)replaceRows(std::move(entries_), std::move(ids));
     deriveGroups();
     publish();
+    shown({});
     entries_ = showM3uBody_;
     entryIds_ = showIds_;
-    return {};
 }
 
 std::expected<void, std::string> MainContext::readEntries() {
@@ -181,7 +189,7 @@ void MainContext::loadInput(std::string text, std::function<void(std::expected<v
     std::weak_ptr<MainContext*> alive = self_;
     getBodyType(std::move(text), [alive, done = std::move(done)](std::string m3u) {
         if (auto self = alive.lock()) {
-            done((*self)->changeOriginalM3uBody(std::move(m3u)));
+            (*self)->loadText(std::move(m3u), done);
         }
     });
 }
@@ -314,12 +322,15 @@ void MainContext::deleteShowM3uRows(const std::vector<long>& indexes) {
     std::vector<RowId> ids;
     rows.reserve(showM3uBody_.size() - doomed.size());
     ids.reserve(rows.capacity());
+    std::size_t sentAndKept = 0;
     for (std::size_t i = 0; i < showM3uBody_.size(); ++i) {
         if (!doomed.contains(showM3uBody_[i].index)) {
+            sentAndKept += i < rowsSent_ ? 1 : 0;
             rows.push_back(std::move(showM3uBody_[i]));
             ids.push_back(showIds_[i]);
         }
     }
+    rowsSent_ = sentAndKept;
     showM3uBody_ = std::move(rows);
     showIds_ = std::move(ids);
     reindex();

@@ -99,7 +99,9 @@ public:
     std::expected<void, std::string> changeOriginalM3uBody(std::string text);
     void clearDetailData();
     void getBodyType(std::string text, std::function<void(std::string)> done);
-    // getBodyType followed by changeOriginalM3uBody of its result.
+    // getBodyType followed by changeOriginalM3uBody of its result; `done` is
+    // told once the rows are published, before the load has finished its
+    // own bookkeeping (what is asked of the context next runs after it).
     void loadInput(std::string text, std::function<void(std::expected<void, std::string>)> done);
 
     // Table operations.
@@ -145,8 +147,16 @@ public:
     // Called after every operation or check batch that changed published
     // state, with the patch as JSON text (see docs/message-channel.md).
     void setPatchListener(std::function<void(const std::string& patchJson)> listener);
-    // Every published field, as one patch.
-    std::string snapshotJson() const;
+    // Every published field, as one patch, with every row: the page that
+    // takes it has the whole list, so no rows are streamed to it later.
+    std::string snapshotJson();
+
+    // A replaced list reaches the page in parts: the first part in the patch
+    // of the change, so the table can draw at once, the rest in patches of
+    // `append` posted one by one to the executor, so that a click or a check
+    // result between them is not held up behind 100 000 rows.
+    static constexpr std::size_t firstRowsSent = 200;
+    static constexpr std::size_t rowsPerAppend = 5'000;
 
 private:
     struct Changes;
@@ -163,12 +173,16 @@ private:
     // Gives back the rows replaced, for the caller to free once it has
     // published: freeing 100 000 rows takes as long as writing their patch.
     [[nodiscard]] std::vector<M3uBaseObject> replaceRows(std::vector<M3uBaseObject> rows, std::vector<RowId> ids);
+    // changeOriginalM3uBody, telling `shown` as soon as the page has the rows.
+    void loadText(std::string text, const std::function<void(std::expected<void, std::string>)>& shown);
     std::expected<void, std::string> readEntries();
     void reindex();
     M3uBaseObject* rowById(RowId id);
     std::optional<RowId> idOfIndex(long index) const;
     void deriveGroups();
     void publish();
+    void postMoreRows();
+    void sendMoreRows();
 
     Executor& executor_;
     HttpClient& http_;
@@ -206,6 +220,11 @@ private:
 
     std::unique_ptr<Changes> changes_;
     long version_ = 0;
+    // How many leading rows of showM3uBody_ the page has been sent; the rest
+    // follow in `append` patches. A row not yet sent needs no update patch:
+    // it is written as it stands when its turn comes.
+    std::size_t rowsSent_ = 0;
+    bool appendPosted_ = false;
     std::function<void(const std::string&)> patchListener_;
 };
 

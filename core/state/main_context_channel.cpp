@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <span>
+
 #include <string_view>
 #include <unordered_map>
 
@@ -216,7 +219,14 @@ const std::unordered_map<std::string_view, Operation>& operations() {
     return table;
 }
 
-void appendRows(std::string& out, const std::vector<M3uBaseObject>& rows) {
+void appendRows(std::string& out, std::span<const M3uBaseObject> rows) {
+    // Growing a string of 20 MB by doubling copies it and faults its pages in
+    // again at every step; the rows' text plus the keys is close enough.
+    std::size_t size = out.size() + 2;
+    for (const auto& row : rows) {
+        size += 160 + row.url.size() + row.groupTitle.size() + row.tvgLogo.size() + row.name.size();
+    }
+    out.reserve(size);
     out += '[';
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0) {
@@ -334,7 +344,8 @@ void appendFieldEntry(std::string& out, const MainContext& c, Field field, bool&
 
 } // namespace
 
-std::string MainContext::snapshotJson() const {
+std::string MainContext::snapshotJson() {
+    rowsSent_ = showM3uBody_.size();
     std::string out = "{\"version\":" + std::to_string(version_) + ",\"fields\":{";
     bool first = true;
     for (std::size_t f = 0; f < static_cast<std::size_t>(Field::Count); ++f) {
@@ -379,14 +390,15 @@ void MainContext::publish() {
     // An update of every row costs as much as the whole list, and the list is simpler to apply.
     const bool updateAll = changes_->rows == Rows::Update && changes_->updated.size() >= showM3uBody_.size();
     if (changes_->rows == Rows::Replace || updateAll) {
+        rowsSent_ = std::min(showM3uBody_.size(), firstRowsSent);
         out += ",\"showM3uBody\":{\"replace\":";
-        appendRows(out, showM3uBody_);
+        appendRows(out, std::span(showM3uBody_).first(rowsSent_));
         out += '}';
     } else if (changes_->rows == Rows::Update) {
         out += ",\"showM3uBody\":{\"update\":[";
         bool firstRow = true;
         for (RowId id : changes_->updated) {
-            if (auto found = positionOfId_.find(id); found != positionOfId_.end()) {
+            if (auto found = positionOfId_.find(id); found != positionOfId_.end() && found->second < rowsSent_) {
                 out += firstRow ? "" : ",";
                 firstRow = false;
                 appendChannelRowJson(out, showM3uBody_[found->second]);
@@ -399,6 +411,32 @@ void MainContext::publish() {
     out += '}';
     changes_->clear();
     patchListener_(out);
+    postMoreRows();
+}
+
+void MainContext::postMoreRows() {
+    if (rowsSent_ < showM3uBody_.size() && !appendPosted_) {
+        appendPosted_ = true;
+        executor_.post([alive = std::weak_ptr<MainContext*>(self_)] {
+            if (auto self = alive.lock()) {
+                (*self)->sendMoreRows();
+            }
+        });
+    }
+}
+
+void MainContext::sendMoreRows() {
+    appendPosted_ = false;
+    if (!patchListener_ || rowsSent_ >= showM3uBody_.size()) {
+        return;
+    }
+    const std::size_t count = std::min(rowsPerAppend, showM3uBody_.size() - rowsSent_);
+    std::string out = "{\"version\":" + std::to_string(++version_) + ",\"fields\":{},\"showM3uBody\":{\"append\":";
+    appendRows(out, std::span(showM3uBody_).subspan(rowsSent_, count));
+    out += "}}";
+    rowsSent_ += count;
+    patchListener_(out);
+    postMoreRows();
 }
 
 } // namespace streamsift

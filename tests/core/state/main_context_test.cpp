@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -297,6 +298,102 @@ TEST_F(MainContextTest, PatchesCarryOnlyWhatChanged) {
     EXPECT_EQ(snapshot["fields"]["headerHeight"], 145);
     EXPECT_EQ(snapshot["showM3uBody"]["replace"].size(), 2u);
     EXPECT_EQ(snapshot["fields"]["languageList"][1]["name"], "中文");
+}
+
+// The page's copy of the rows, kept from the patches as the page keeps it.
+struct PageRows {
+    std::vector<Json> rows;
+    long version = 0;
+
+    void apply(const Json& patch) {
+        EXPECT_EQ(patch["version"].get<long>(), version + 1) << "patches arrive in order, none lost";
+        version = patch["version"].get<long>();
+        if (!patch.contains("showM3uBody")) {
+            return;
+        }
+        const Json& change = patch["showM3uBody"];
+        if (change.contains("replace")) {
+            rows = change["replace"].get<std::vector<Json>>();
+        } else if (change.contains("append")) {
+            for (const auto& row : change["append"]) {
+                rows.push_back(row);
+            }
+        } else if (change.contains("update")) {
+            for (const auto& row : change["update"]) {
+                auto found = std::ranges::find_if(rows, [&](const Json& r) { return r["index"] == row["index"]; });
+                ASSERT_NE(found, rows.end()) << "an update names only rows the page has";
+                *found = row;
+            }
+        } else {
+            for (const auto& index : change["remove"]) {
+                std::erase_if(rows, [&](const Json& r) { return r["index"] == index; });
+            }
+        }
+    }
+};
+
+std::string numberedPlaylist(std::size_t channels) {
+    std::string text = "#EXTM3U\n";
+    for (std::size_t i = 1; i <= channels; ++i) {
+        text += "#EXTINF:-1 group-title=\"G" + std::to_string(i % 3) + "\",Channel " + std::to_string(i) +
+                "\nhttp://example.com/" + std::to_string(i) + ".m3u8\n";
+    }
+    return text;
+}
+
+TEST_F(MainContextTest, ALongListReachesThePageInPartsThatStayTrueToEveryChangeMeanwhile) {
+    const std::size_t total = MainContext::firstRowsSent + 2 * MainContext::rowsPerAppend + 37;
+    ASSERT_TRUE(ctx.changeOriginalM3uBody(numberedPlaylist(total)));
+    PageRows page;
+    for (const auto& patch : patches) {
+        page.apply(patch);
+    }
+    ASSERT_EQ(page.rows.size(), MainContext::firstRowsSent) << "the first part comes with the change";
+
+    // Meanwhile: a row not yet sent is selected, a sent and an unsent row are deleted.
+    std::size_t seen = patches.size();
+    const long unsent = static_cast<long>(total) - 3;
+    ctx.onSelectedRow(unsent);
+    ctx.deleteShowM3uRows({2, static_cast<long>(total)});
+    ctx.onSelectedRow(1);
+    loop.runUntilIdle();
+    for (; seen < patches.size(); ++seen) {
+        page.apply(patches[seen]);
+    }
+    std::vector<Json> expected;
+    for (const auto& row : ctx.showM3uBody()) {
+        expected.push_back({{"index", row.index}, {"checked", row.checked}});
+    }
+    std::vector<Json> got;
+    for (const auto& row : page.rows) {
+        got.push_back({{"index", row["index"]}, {"checked", row["checked"]}});
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(got.size(), total - 2);
+
+    // A filter while parts are under way starts over; no part of the old list follows it.
+    ctx.onSelectedOrNotAll(0);
+    ASSERT_TRUE(ctx.changeOriginalM3uBody(numberedPlaylist(total)));
+    ASSERT_TRUE(ctx.filterM3u({"channel 1"}));
+    for (; seen < patches.size(); ++seen) {
+        page.apply(patches[seen]);
+    }
+    loop.runUntilIdle();
+    for (; seen < patches.size(); ++seen) {
+        page.apply(patches[seen]);
+    }
+    ASSERT_EQ(page.rows.size(), ctx.showM3uBody().size());
+    for (std::size_t i = 0; i < page.rows.size(); ++i) {
+        EXPECT_EQ(page.rows[i]["name"], ctx.showM3uBody()[i].name);
+    }
+
+    // A snapshot carries every row, so nothing is appended after it.
+    ASSERT_TRUE(ctx.filterM3u({}));
+    const Json snapshot = Json::parse(ctx.snapshotJson());
+    EXPECT_EQ(snapshot["showM3uBody"]["replace"].size(), total);
+    seen = patches.size();
+    loop.runUntilIdle();
+    EXPECT_EQ(patches.size(), seen);
 }
 
 TEST_F(MainContextTest, ChannelRunsOperationsByNameAndReportsFailures) {

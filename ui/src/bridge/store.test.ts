@@ -107,6 +107,7 @@ describe("MainContextStore", () => {
     { change: { update: [row(9, "gone")] }, expected: ["1:ch1", "3:ch3", "5:ch5"] },
     { change: { remove: [1, 5] }, expected: ["3:ch3"] },
     { change: { replace: [row(7)] }, expected: ["7:ch7"] },
+    { change: { append: [row(6), row(8)] }, expected: ["1:ch1", "3:ch3", "5:ch5", "6:ch6", "8:ch8"] },
   ])("changes the shown rows by index: $change", async ({ change, expected }) => {
     const { store } = storeWith({ version: 1, showM3uBody: { replace: [row(1), row(3), row(5)] } });
     await store.resync();
@@ -120,6 +121,15 @@ describe("MainContextStore", () => {
     store.receive({ version: 2, showM3uBody: { remove: [1] } });
     store.receive({ version: 3, showM3uBody: { update: [row(3, "x", 2)] } });
     expect(names(store)).toEqual(["2:ch2", "3:x"]);
+  });
+
+  it("updates rows that came in an append, after earlier updates indexed the list", async () => {
+    const { store } = storeWith({ version: 1, showM3uBody: { replace: [row(1), row(2)] } });
+    await store.resync();
+    store.receive({ version: 2, showM3uBody: { update: [row(1, "a")] } });
+    store.receive({ version: 3, showM3uBody: { append: [row(3), row(4)] } });
+    store.receive({ version: 4, showM3uBody: { update: [row(4, "d"), row(2, "b")] } });
+    expect(names(store)).toEqual(["1:a", "2:b", "3:ch3", "4:d"]);
   });
 
   it("keeps unchanged rows and lists identical, so only what changed redraws", async () => {

@@ -157,6 +157,12 @@ export class MainContextStore {
       this.positionByIndex = null;
       return change.replace;
     }
+    if ("append" in change) {
+      // The rest of a replaced list, in the order the core sends it.
+      const first = rows.length;
+      change.append.forEach((row, offset) => this.positionByIndex?.set(row.index, first + offset));
+      return rows.concat(change.append);
+    }
     if ("remove" in change) {
       const removed = new Set(change.remove);
       this.positionByIndex = null;

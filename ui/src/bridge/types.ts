@@ -89,7 +89,7 @@ export interface PublishedState {
 export type FieldName = keyof PublishedState;
 
 /** How a patch changes the shown rows: a new list, rows changed in place, or rows taken out. */
-export type RowsChange = { replace: M3uRow[] } | { update: M3uRow[] } | { remove: number[] };
+export type RowsChange = { replace: M3uRow[] } | { append: M3uRow[] } | { update: M3uRow[] } | { remove: number[] };
 
 export interface Patch {
   version: number;
