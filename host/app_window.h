@@ -7,6 +7,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,9 +44,11 @@ public:
     WebKitWebView* view() const { return view_.get(); }
     GtkWindow* window() const { return window_; }
     DesktopHost& host() const { return host_; }
-    MainContext& context() const { return *context_; }
+    // Runs MainContext operation `operation` on the core thread; the reply
+    // comes back on this thread.
+    void invokeContext(std::string operation, nlohmann::json args, CommandReply reply);
 
-    // Hands the page a push: window.streamsift.__receive(kind, jsonText).
+    // Hands the page a push: window.streamsift.__receive_<kind>(json).
     void push(std::string_view kind, const std::string& json) const;
     void close() const;
 
@@ -59,13 +65,23 @@ private:
     void onMessage(JSCValue* message, CommandReply reply);
     bool allowNavigation(WebKitNavigationPolicyDecision* decision, bool newWindow) const;
     void resetContext();
+    void releaseContext();
+    void answer(std::uint64_t id, CommandResult result);
 
     DesktopHost& host_;
     std::string label_;
     GObjectPtr<WebKitUserContentManager> content_;
     GObjectPtr<WebKitWebView> view_;
     GtkWindow* window_ = nullptr; // owned by GTK until it is destroyed
-    std::unique_ptr<MainContext> context_;
+    // Lives on the core thread: created here, used and destroyed there.
+    std::shared_ptr<MainContext> context_;
+    // Counts the contexts, so that the patches of one a page load replaced go nowhere.
+    std::uint64_t contextGeneration_ = 0;
+    // The page's calls waiting for MainContext's answer, kept on this thread
+    // because a reply must be answered and freed where WebKit lives.
+    std::map<std::uint64_t, CommandReply> pendingReplies_;
+    std::uint64_t nextReplyId_ = 1;
+    std::shared_ptr<AppWindow*> self_ = std::make_shared<AppWindow*>(this); // work posted back holds a weak reference
 };
 
 } // namespace streamsift::host

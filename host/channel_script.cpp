@@ -27,12 +27,14 @@ std::string_view channelScript() {
       set.add(listener);
       return () => set.delete(listener);
     },
-    __receive(kind, text) {
+    __receive_patch(data) { channel.__deliver("patch", data); },
+    __receive_event(data) { channel.__deliver("event", data); },
+    __receive_windows(data) { channel.__deliver("windows", data); },
+    __deliver(kind, data) {
       const set = listeners.get(kind);
       if (!set || set.size === 0) {
         return;
       }
-      const data = JSON.parse(text);
       for (const listener of [...set]) {
         try {
           listener(data);

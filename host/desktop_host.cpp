@@ -2,6 +2,7 @@
 
 #include "host/app_address.h"
 #include "host/app_scheme.h"
+#include "host/render_devices.h"
 
 #include <glib/gstdio.h>
 
@@ -56,7 +57,7 @@ GObjectPtr<GdkPixbuf> loadIcon(const AssetStore& assets) {
 } // namespace
 
 DesktopHost::DesktopHost(HttpClient& http, bool automation)
-    : http_(http), assets_(embeddedAssets()), automation_(automation), context_(newWebContext(ensureDataFolder())),
+    : http_(http), assets_(embeddedAssets()), automation_(automation), softwareGraphics_(renderingInSoftwareOnly().value_or(false)), context_(newWebContext(ensureDataFolder())),
       icon_(loadIcon(assets_)) {
     registerAppScheme(context_.get(), assets_);
     if (automation_) {

@@ -3,9 +3,11 @@
 #include "core/net/http_client.h"
 #include "host/app_window.h"
 #include "host/asset_store.h"
+#include "host/cross_thread_services.h"
 #include "host/glib_executor.h"
 #include "host/gobject_ptr.h"
 #include "host/native_services.h"
+#include "host/worker_thread.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -45,10 +47,16 @@ public:
 
     WebKitWebContext* webContext() const { return context_.get(); }
     bool automation() const { return automation_; }
+    // Whether the only graphics devices draw in software.
+    bool softwareGraphics() const { return softwareGraphics_; }
     GdkPixbuf* icon() const { return icon_.get(); }
+    // The GTK thread's executor.
     Executor& executor() { return executor_; }
     HttpClient& http() { return http_; }
     NativeServices& services() { return services_; }
+    // Where the windows' MainContexts live, and the services they call from there.
+    Executor& coreThread() { return coreThread_; }
+    HostServices& coreServices() { return coreServices_; }
 
 private:
     static void automationStartedCb(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
@@ -60,8 +68,13 @@ private:
     GLibExecutor executor_;
     HttpClient& http_;
     NativeServices services_{executor_};
+    // Destroyed after the windows, which hand it their contexts to free, and
+    // before the services its last work may call.
+    CrossThreadServices coreServices_{services_, executor_, coreThread_};
+    WorkerThread coreThread_;
     AssetStore assets_;
     bool automation_;
+    bool softwareGraphics_;
     GObjectPtr<WebKitWebContext> context_;
     GObjectPtr<GdkPixbuf> icon_;
     std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;

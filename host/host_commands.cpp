@@ -150,7 +150,7 @@ void runCommand(AppWindow& window, ChannelCall call, CommandReply reply) {
             reply(std::unexpected(commandNotFound(call.command)));
             return;
         }
-        window.context().invoke(operation, call.args, std::move(reply));
+        window.invokeContext(std::string(operation), std::move(call.args), std::move(reply));
         return;
     }
     const auto handler = handlers().find(call.command);

@@ -98,7 +98,13 @@ function startFirstFrameClock(app) {
            video.requestVideoFrameCallback(() => { marks.frame ??= performance.now(); });
          }
        }, true);
-     }`,
+     }
+     // Drawing without accelerated compositing (as on a machine without a
+     // GPU), the web view shows frames without calling the frame callback;
+     // the first advance of the playback position then marks the first frame.
+     document.addEventListener("timeupdate", (event) => {
+       if (marks.playing !== undefined && event.target.currentTime > 0) marks.frame ??= performance.now();
+     }, true);`,
   );
 }
 
