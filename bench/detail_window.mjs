@@ -45,7 +45,8 @@ const probeScript = `
 `;
 
 // Builds an M3U text of `count` channels in the page, so that ten megabytes
-// need not cross WebDriver, and puts it into the input page's text area.
+// need not cross WebDriver, and pastes it into the input page's text area
+// through the page's own paste handling, as a paste from the clipboard goes.
 const fillInputScript = `
   const [count, base] = arguments;
   const parts = ["#EXTM3U"];
@@ -53,7 +54,13 @@ const fillInputScript = `
     parts.push('#EXTINF:-1 tvg-id="id' + n + '" tvg-logo="' + base + '/logo/' + (n % 500) + '.png" group-title="Group ' + (n % 50) + '",Channel ' + n + ' News');
     parts.push(base + "/ok/" + n + ".m3u8");
   }
-  document.querySelector("textarea").value = parts.join("\\n");
+  const area = document.querySelector("textarea");
+  const text = parts.join("\\n");
+  const clipboardData = new DataTransfer();
+  clipboardData.setData("text/plain", text);
+  area.focus();
+  area.dispatchEvent(new ClipboardEvent("paste", { clipboardData, bubbles: true, cancelable: true }));
+  if (text.length > 1e6 && area.value.length >= text.length) throw new Error("the paste was not held beside the field");
   return parts.length;
 `;
 
@@ -122,7 +129,7 @@ class Bench {
          const started = performance.now();
          JSON.parse(text);
          const change = entry.patch.showM3uBody;
-         const rows = change ? (change.replace ?? change.update ?? change.remove).length : 0;
+         const rows = change ? (change.replace ?? change.append ?? change.update ?? change.remove).length : 0;
          return { at: entry.at, bytes: text.length, rows, kind: change ? Object.keys(change)[0] : "fields", parse: performance.now() - started };
        });`,
       since,
