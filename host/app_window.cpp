@@ -7,7 +7,9 @@
 #include "host/host_commands.h"
 
 #include <array>
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 namespace streamsift::host {
 namespace {
@@ -23,6 +25,35 @@ void openInBrowser(GtkWindow* window, const char* uri) {
         std::cerr << "cannot open " << uri << " in the browser: " << error->message << '\n';
         g_error_free(error);
     }
+}
+
+std::string jscText(JSCValue* value) {
+    const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), &g_free);
+    return text ? text.get() : "";
+}
+
+// A call is its JSON text, or an array of that text and the long texts that
+// travel beside it.
+std::expected<ChannelCall, std::string> readCall(JSCValue* message) {
+    if (jsc_value_is_array(message) == FALSE) {
+        return parseChannelCall(jscText(message));
+    }
+    const GObjectPtr<JSCValue> length(jsc_value_object_get_property(message, "length"));
+    const std::int32_t count = jsc_value_to_int32(length.get());
+    std::vector<std::string> texts;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const GObjectPtr<JSCValue> item(jsc_value_object_get_property_at_index(message, static_cast<guint>(i)));
+        if (jsc_value_is_string(item.get()) == FALSE) {
+            return std::unexpected(std::string("malformed call: an array call holds texts only"));
+        }
+        texts.push_back(jscText(item.get()));
+    }
+    if (texts.empty()) {
+        return std::unexpected(std::string("malformed call: an array call starts with the call's JSON"));
+    }
+    std::string call = std::move(texts.front());
+    texts.erase(texts.begin());
+    return parseChannelCall(call, std::move(texts));
 }
 
 } // namespace
@@ -160,8 +191,7 @@ void AppWindow::onMessage(JSCValue* message, CommandReply reply) {
                               " is not allowed to call the host"));
         return;
     }
-    const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(message), &g_free);
-    auto call = parseChannelCall(text ? text.get() : "");
+    auto call = readCall(message);
     if (!call) {
         reply(std::unexpected(call.error()));
         return;

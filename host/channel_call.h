@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace streamsift::host {
 
@@ -15,7 +16,11 @@ struct ChannelCall {
     nlohmann::json args = nlohmann::json::object();
 };
 
-std::expected<ChannelCall, std::string> parseChannelCall(std::string_view text);
+// `text` is the call's JSON. Long text arguments travel beside it, unquoted
+// (a 14 MB playlist took 200 ms to read back out of JSON): the call then
+// names them in order in "large", and `largeTexts` holds their values.
+std::expected<ChannelCall, std::string> parseChannelCall(std::string_view text,
+                                                         std::vector<std::string> largeTexts = {});
 
 // The two fixed commands, compared exactly: now_mod answers 1, now_system 0.
 std::optional<int> fixedCommandAnswer(std::string_view command);

@@ -12,10 +12,21 @@ std::string_view channelScript() {
   }
   const handler = window.webkit.messageHandlers.streamsift;
   const listeners = new Map([["patch", new Set()], ["event", new Set()], ["windows", new Set()]]);
+  const largeText = 64 * 1024;
   const asError = (failure) => failure instanceof Error ? failure : new Error(String(failure));
   const channel = {
+    // Long texts (a pasted playlist) travel beside the call's JSON, unquoted,
+    // named in order in "large": quoting 14 MB and reading it back out of
+    // JSON took longer than the rest of the call.
     invoke(command, args) {
-      return handler.postMessage(JSON.stringify({ command, args: args ?? {} })).then(
+      const plain = {};
+      const large = [];
+      for (const [name, value] of Object.entries(args ?? {})) {
+        if (typeof value === "string" && value.length > largeText) large.push([name, value]);
+        else plain[name] = value;
+      }
+      const call = JSON.stringify(large.length ? { command, args: plain, large: large.map(([name]) => name) } : { command, args: plain });
+      return handler.postMessage(large.length ? [call, ...large.map(([, value]) => value)] : call).then(
         (text) => (typeof text === "string" ? JSON.parse(text) : null),
         (failure) => { throw asError(failure); });
     },

@@ -24,6 +24,30 @@ TEST(ParseChannelCall, RefusesWhatIsNotACall) {
     }
 }
 
+TEST(ParseChannelCall, PutsLargeTextsBesideTheJsonIntoTheArgumentsTheyName) {
+    const auto call = parseChannelCall(R"({"command":"ctx.loadInput","args":{"keep":1},"large":["text","other"]})",
+                                       {"#EXTM3U\n\"quoted\"", ""});
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->args, nlohmann::json({{"keep", 1}, {"text", "#EXTM3U\n\"quoted\""}, {"other", ""}}));
+    const auto noArgs = parseChannelCall(R"({"command":"ctx.loadInput","large":["text"]})", {"t"});
+    ASSERT_TRUE(noArgs);
+    EXPECT_EQ(noArgs->args, nlohmann::json({{"text", "t"}}));
+
+    struct Case {
+        const char* text;
+        std::vector<std::string> large;
+    };
+    for (const auto& [text, large] : {
+             Case{R"({"command":"c","args":{}})", {"unnamed"}},
+             Case{R"({"command":"c","large":["a","b"]})", {"only one"}},
+             Case{R"({"command":"c","large":"a"})", {"a"}},
+             Case{R"({"command":"c","large":[7]})", {"a"}},
+             Case{R"({"command":"c","args":[1],"large":["a"]})", {"a"}},
+         }) {
+        EXPECT_FALSE(parseChannelCall(text, large)) << text;
+    }
+}
+
 TEST(FixedCommands, AnswerOnlyTheirExactNames) {
     EXPECT_EQ(fixedCommandAnswer("now_mod"), 1);
     EXPECT_EQ(fixedCommandAnswer("now_system"), 0);
