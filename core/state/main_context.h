@@ -152,11 +152,16 @@ public:
     std::string snapshotJson();
 
     // A replaced list reaches the page in parts: the first part in the patch
-    // of the change, so the table can draw at once, the rest in patches of
-    // `append` posted one by one to the executor, so that a click or a check
-    // result between them is not held up behind 100 000 rows.
+    // of the change, so the table can draw at once, and each further part in
+    // a patch of `append` when the page asks for it with moreRows, once it
+    // has taken the last one in. A page flooded with 100 000 rows at once
+    // drew its table half a second later; asked for, the parts come between
+    // its frames, its clicks and the check results. Patches of a list not
+    // sent whole say how many rows are still to come ("rest").
     static constexpr std::size_t firstRowsSent = 200;
     static constexpr std::size_t rowsPerAppend = 5'000;
+    // Publishes the next part of the list, if any is left.
+    void moreRows();
 
 private:
     struct Changes;
@@ -181,8 +186,6 @@ private:
     std::optional<RowId> idOfIndex(long index) const;
     void deriveGroups();
     void publish();
-    void postMoreRows();
-    void sendMoreRows();
 
     Executor& executor_;
     HttpClient& http_;
@@ -224,7 +227,6 @@ private:
     // follow in `append` patches. A row not yet sent needs no update patch:
     // it is written as it stands when its turn comes.
     std::size_t rowsSent_ = 0;
-    bool appendPosted_ = false;
     std::function<void(const std::string&)> patchListener_;
 };
 

@@ -53,6 +53,11 @@ RowChange changeArg(const Json& change) {
 const std::unordered_map<std::string_view, Operation>& operations() {
     static const std::unordered_map<std::string_view, Operation> table{
         {"snapshot", [](MainContext& c, const Json&, Reply& r) { r(c.snapshotJson()); }},
+        {"moreRows",
+         [](MainContext& c, const Json&, Reply& r) {
+             c.moreRows();
+             r(kNull);
+         }},
         {"startUp",
          [](MainContext& c, const Json& a, Reply& r) {
              c.startUp(a.value("settingsText", std::string{}));
@@ -217,6 +222,13 @@ const std::unordered_map<std::string_view, Operation>& operations() {
          }},
     };
     return table;
+}
+
+// How many rows of the list are still to come, when any are.
+void appendRest(std::string& out, std::size_t rest) {
+    if (rest > 0) {
+        out += ",\"rest\":" + std::to_string(rest);
+    }
 }
 
 void appendRows(std::string& out, std::span<const M3uBaseObject> rows) {
@@ -393,6 +405,7 @@ void MainContext::publish() {
         rowsSent_ = std::min(showM3uBody_.size(), firstRowsSent);
         out += ",\"showM3uBody\":{\"replace\":";
         appendRows(out, std::span(showM3uBody_).first(rowsSent_));
+        appendRest(out, showM3uBody_.size() - rowsSent_);
         out += '}';
     } else if (changes_->rows == Rows::Update) {
         out += ",\"showM3uBody\":{\"update\":[";
@@ -411,32 +424,19 @@ void MainContext::publish() {
     out += '}';
     changes_->clear();
     patchListener_(out);
-    postMoreRows();
 }
 
-void MainContext::postMoreRows() {
-    if (rowsSent_ < showM3uBody_.size() && !appendPosted_) {
-        appendPosted_ = true;
-        executor_.post([alive = std::weak_ptr<MainContext*>(self_)] {
-            if (auto self = alive.lock()) {
-                (*self)->sendMoreRows();
-            }
-        });
-    }
-}
-
-void MainContext::sendMoreRows() {
-    appendPosted_ = false;
+void MainContext::moreRows() {
     if (!patchListener_ || rowsSent_ >= showM3uBody_.size()) {
         return;
     }
     const std::size_t count = std::min(rowsPerAppend, showM3uBody_.size() - rowsSent_);
     std::string out = "{\"version\":" + std::to_string(++version_) + ",\"fields\":{},\"showM3uBody\":{\"append\":";
     appendRows(out, std::span(showM3uBody_).subspan(rowsSent_, count));
-    out += "}}";
     rowsSent_ += count;
+    appendRest(out, showM3uBody_.size() - rowsSent_);
+    out += "}}";
     patchListener_(out);
-    postMoreRows();
 }
 
 } // namespace streamsift

@@ -304,6 +304,7 @@ TEST_F(MainContextTest, PatchesCarryOnlyWhatChanged) {
 struct PageRows {
     std::vector<Json> rows;
     long version = 0;
+    long rest = 0;
 
     void apply(const Json& patch) {
         EXPECT_EQ(patch["version"].get<long>(), version + 1) << "patches arrive in order, none lost";
@@ -312,6 +313,9 @@ struct PageRows {
             return;
         }
         const Json& change = patch["showM3uBody"];
+        if (change.contains("replace") || change.contains("append")) {
+            rest = change.value("rest", 0L);
+        }
         if (change.contains("replace")) {
             rows = change["replace"].get<std::vector<Json>>();
         } else if (change.contains("append")) {
@@ -356,10 +360,18 @@ TEST_F(MainContextTest, ALongListReachesThePageInPartsThatStayTrueToEveryChangeM
     ctx.onSelectedRow(unsent);
     ctx.deleteShowM3uRows({2, static_cast<long>(total)});
     ctx.onSelectedRow(1);
-    loop.runUntilIdle();
     for (; seen < patches.size(); ++seen) {
         page.apply(patches[seen]);
     }
+    EXPECT_EQ(page.rest, static_cast<long>(total - MainContext::firstRowsSent));
+    int asked = 0;
+    while (page.rest > 0 && asked++ < 10) {
+        ctx.moreRows();
+        for (; seen < patches.size(); ++seen) {
+            page.apply(patches[seen]);
+        }
+    }
+    EXPECT_EQ(asked, 3) << "two parts of 5 000 and the last one";
     std::vector<Json> expected;
     for (const auto& row : ctx.showM3uBody()) {
         expected.push_back({{"index", row.index}, {"checked", row.checked}});
@@ -371,16 +383,20 @@ TEST_F(MainContextTest, ALongListReachesThePageInPartsThatStayTrueToEveryChangeM
     EXPECT_EQ(got, expected);
     EXPECT_EQ(got.size(), total - 2);
 
-    // A filter while parts are under way starts over; no part of the old list follows it.
+    // A filter while parts are under way starts over, even when the page
+    // asked for more of the old list: it gets the next part of the new one.
     ctx.onSelectedOrNotAll(0);
     ASSERT_TRUE(ctx.changeOriginalM3uBody(numberedPlaylist(total)));
     ASSERT_TRUE(ctx.filterM3u({"channel 1"}));
+    ctx.moreRows();
     for (; seen < patches.size(); ++seen) {
         page.apply(patches[seen]);
     }
-    loop.runUntilIdle();
-    for (; seen < patches.size(); ++seen) {
-        page.apply(patches[seen]);
+    while (page.rest > 0) {
+        ctx.moreRows();
+        for (; seen < patches.size(); ++seen) {
+            page.apply(patches[seen]);
+        }
     }
     ASSERT_EQ(page.rows.size(), ctx.showM3uBody().size());
     for (std::size_t i = 0; i < page.rows.size(); ++i) {
@@ -391,8 +407,9 @@ TEST_F(MainContextTest, ALongListReachesThePageInPartsThatStayTrueToEveryChangeM
     ASSERT_TRUE(ctx.filterM3u({}));
     const Json snapshot = Json::parse(ctx.snapshotJson());
     EXPECT_EQ(snapshot["showM3uBody"]["replace"].size(), total);
+    EXPECT_FALSE(snapshot["showM3uBody"].contains("rest"));
     seen = patches.size();
-    loop.runUntilIdle();
+    ctx.moreRows();
     EXPECT_EQ(patches.size(), seen);
 }
 

@@ -45,4 +45,5 @@ export const ctx = {
   onChangeSettings: (settings: Settings) => op<string>("onChangeSettings", { settings }),
   changeLanguage: (code: string) => op("changeLanguage", { code }),
   snapshot: () => op<Patch>("snapshot"),
+  moreRows: () => op<null>("moreRows"),
 };

@@ -48,7 +48,9 @@ export function throttleToFrames(): NotifyScheduler {
 
 /** Creates a store bound to the window's channel and starts listening to its patches. */
 export function connectStore(scheduleNotify: NotifyScheduler = notifyAtOnce): MainContextStore {
-  const store = new MainContextStore(() => ctx.snapshot(), scheduleNotify);
+  const store = new MainContextStore(() => ctx.snapshot(), scheduleNotify, () =>
+    ctx.moreRows().catch((error) => console.error("asking for more rows failed", error)),
+  );
   channel().on("patch", (data) => store.receive(data as Patch));
   void store.resync();
   return store;

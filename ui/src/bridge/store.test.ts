@@ -123,6 +123,23 @@ describe("MainContextStore", () => {
     expect(names(store)).toEqual(["2:ch2", "3:x"]);
   });
 
+  it("asks for the next part of a list in a task of its own while rows are still to come", async () => {
+    vi.useFakeTimers();
+    const askMoreRows = vi.fn();
+    const store = new MainContextStore(async () => ({ version: 1, showM3uBody: { replace: [] } }), undefined, askMoreRows);
+    await store.resync();
+    store.receive({ version: 2, showM3uBody: { replace: [row(1)], rest: 2 } });
+    expect(askMoreRows).not.toHaveBeenCalled();
+    vi.runAllTimers();
+    expect(askMoreRows).toHaveBeenCalledTimes(1);
+    store.receive({ version: 3, showM3uBody: { append: [row(2), row(3)] } });
+    store.receive({ version: 4, showM3uBody: { update: [row(3, "x")] } });
+    vi.runAllTimers();
+    expect(askMoreRows).toHaveBeenCalledTimes(1);
+    expect(names(store)).toEqual(["1:ch1", "2:ch2", "3:x"]);
+    vi.useRealTimers();
+  });
+
   it("updates rows that came in an append, after earlier updates indexed the list", async () => {
     const { store } = storeWith({ version: 1, showM3uBody: { replace: [row(1), row(2)] } });
     await store.resync();

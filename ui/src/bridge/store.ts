@@ -57,13 +57,15 @@ export class MainContextStore {
   private readonly unheard = new Set<FieldName>();
 
   /**
-   * `fetchSnapshot` asks the host for the whole published state (`ctx.snapshot`).
+   * `fetchSnapshot` asks the host for the whole published state (`ctx.snapshot`),
+   * `askMoreRows` for the next part of a list of rows sent in parts (`ctx.moreRows`).
    * `scheduleNotify` decides when listeners hear of applied patches; the mirror
    * itself is always current, so `get` never lags behind the last patch.
    */
   constructor(
     private readonly fetchSnapshot: () => Promise<Patch>,
     private readonly scheduleNotify: NotifyScheduler = notifyAtOnce,
+    private readonly askMoreRows: () => void = () => {},
   ) {}
 
   get<K extends FieldName>(name: K): PublishedState[K] {
@@ -137,6 +139,8 @@ export class MainContextStore {
     if (patch.showM3uBody) {
       next.showM3uBody = this.changeRows(this.state.showM3uBody, patch.showM3uBody);
       changed.push("showM3uBody");
+      // Asked for in a task of its own, so the page draws what it has between parts.
+      if ("rest" in patch.showM3uBody && (patch.showM3uBody.rest ?? 0) > 0) setTimeout(this.askMoreRows, 0);
     }
     this.state = next;
     this.version = patch.version;

@@ -89,7 +89,12 @@ export interface PublishedState {
 export type FieldName = keyof PublishedState;
 
 /** How a patch changes the shown rows: a new list, rows changed in place, or rows taken out. */
-export type RowsChange = { replace: M3uRow[] } | { append: M3uRow[] } | { update: M3uRow[] } | { remove: number[] };
+/** `rest`: how many rows of a list sent in parts are still to come (ask with `ctx.moreRows`). */
+export type RowsChange =
+  | { replace: M3uRow[]; rest?: number }
+  | { append: M3uRow[]; rest?: number }
+  | { update: M3uRow[] }
+  | { remove: number[] };
 
 export interface Patch {
   version: number;
