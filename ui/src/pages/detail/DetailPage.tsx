@@ -25,6 +25,12 @@ export function tableHeightFor(innerHeight: number, headerHeight: number): numbe
   return innerHeight - headerHeight - 50;
 }
 
+// The table's surface is raised by unblurred edges. WebKit's software painter
+// blurs a shadow over the whole damaged area inside the box it belongs to, so
+// a blurred shadow around the table made every repaint within it (a checked
+// row, a part of a loading list) cost about 100 ms instead of 6.
+const raisedEdges = "0 0 0 1px rgba(0, 0, 0, 0.08), 0 2px 0 0 rgba(0, 0, 0, 0.12)";
+
 function useTableHeight(headerHeight: number): number {
   const [height, setHeight] = useState(550);
   useEffect(() => {
@@ -94,7 +100,7 @@ export function DetailPage() {
   return (
     <div style={{ padding: "0 20px" }}>
       <CheckToolbar selectedArr={selectedArr} setSelectedArr={setSelectedArr} />
-      <Paper elevation={3} style={{ height: tableHeight, marginTop: headerHeight + 10 }}>
+      <Paper elevation={0} style={{ height: tableHeight, marginTop: headerHeight + 10, boxShadow: raisedEdges }}>
         <ChannelTable
           rowCount={rows.length}
           rowGetter={(position) => rows[position]}
