@@ -48,11 +48,11 @@ const probeScript = `
 // need not cross WebDriver, and pastes it into the input page's text area
 // through the page's own paste handling, as a paste from the clipboard goes.
 const fillInputScript = `
-  const [count, base] = arguments;
+  const [count, base, kind] = arguments;
   const parts = ["#EXTM3U"];
   for (let n = 1; n <= count; n++) {
     parts.push('#EXTINF:-1 tvg-id="id' + n + '" tvg-logo="' + base + '/logo/' + (n % 500) + '.png" group-title="Group ' + (n % 50) + '",Channel ' + n + ' News');
-    parts.push(base + "/ok/" + n + ".m3u8");
+    parts.push(base + "/" + kind + "/" + n + ".m3u8");
   }
   const area = document.querySelector("textarea");
   const text = parts.join("\\n");
@@ -152,16 +152,23 @@ class Bench {
   }
 
   printPatches(patches, since) {
-    for (const patch of patches) {
-      console.log(`    patch ${patch.kind.padEnd(7)} ${String(patch.rows).padStart(7)} rows ${(patch.bytes / 1e6).toFixed(2).padStart(7)} MB  arrived ${ms(patch.at - since)} after the click, JSON.parse alone ${ms(patch.parse)}`);
+    const line = (patch) =>
+      `${String(patch.rows).padStart(7)} rows ${(patch.bytes / 1e6).toFixed(2).padStart(7)} MB  arrived ${ms(patch.at - since)} after the click`;
+    for (const patch of patches.filter((entry) => entry.kind !== "append")) {
+      console.log(`    patch ${patch.kind.padEnd(7)} ${line(patch)}, JSON.parse alone ${ms(patch.parse)}`);
+    }
+    const appends = patches.filter((entry) => entry.kind === "append");
+    if (appends.length > 0) {
+      const rows = appends.reduce((sum, patch) => sum + patch.rows, 0);
+      console.log(`    ${appends.length} patches of append, ${rows} rows in all; the last ${line(appends.at(-1))}`);
     }
   }
 }
 
-async function loadThroughInputPage(bench, count, base) {
+async function loadThroughInputPage(bench, count, base, kind = "ok") {
   const app = bench.app;
   await eventually(async () => ((await bench.all("css selector", "textarea")).length ? true : undefined), "the input page");
-  await bench.execute(fillInputScript, count, base);
+  await bench.execute(fillInputScript, count, base, kind);
   const timing = await bench.clickAndTime(await bench.button("Next Step"), "loaded", "return !!document.querySelector('[role=row][data-index]');");
   await eventually(async () => ((await app.session.url()).endsWith("/detail") ? true : undefined), "the detail page");
   return timing;
@@ -200,6 +207,14 @@ async function measureSearch(bench) {
   report(`no filter (all ${rowCount} rows back):`, times.none);
   const last = times.none.at(-1);
   bench.printPatches(await bench.patchesSince(last.click), last.click);
+  // The rest of the list comes in parts the page asks for; the table is whole
+  // when its body is as tall as every row.
+  await eventually(
+    async () => ((await bench.execute("return document.querySelector('[data-testid=channel-table-body]').scrollHeight;")) >= rowCount * 80 ? true : undefined),
+    "every row in the table",
+  );
+  const whole = await bench.execute("return performance.now();");
+  console.log(`  all ${rowCount} rows in the table within ${ms(whole - last.click)} of the last click`);
   await bench.forgetPatches();
 }
 
@@ -244,7 +259,8 @@ async function measureScroll(bench) {
 async function measureClicksDuringCheck(bench, base) {
   // Back to the input page through the side menu, which keeps the page (a reload would ask first).
   await bench.app.click((await bench.all("xpath", '//*[normalize-space(text())="Source Check"]'))[0]);
-  await loadThroughInputPage(bench, checkLinks, base);
+  // Links that answer after 50 ms keep the check running through every click.
+  await loadThroughInputPage(bench, checkLinks, base, "late");
   console.log(`clicks on a row checkbox while ${checkLinks} links are checked, ${concurrent} at a time (click to the first frame showing the new tick):`);
   await bench.execute("window.detailProbe.frames = []; window.detailProbe.framesOn = true;");
   await bench.app.click(await bench.button("Start checking"));
