@@ -207,61 +207,47 @@ function generatedPlaylist(count) {
 
 // Presses "Next Step" natively and measures, inside the page, the time from
 // the press to the frame after the one in which the first table row appeared,
-// and when the page parsed the largest JSON text on the way (the patch with
-// the rows), which splits the time into the host's part, the parse and the
-// drawing.
-async function timeNextToDrawnTable(app) {
+// when the first rows arrived on the way (which splits that time into the
+// host's part and the drawing), and when the table held all `count` rows.
+async function timeNextToDrawnTable(app, count) {
   const next = await button(app, "Next Step");
   await app.session.execute(
-    `const [next] = arguments;
-     const timing = (window.e2eTiming = { patch: { length: 0 } });
+    `const [next, count] = arguments;
+     const timing = (window.e2eTiming = {});
      next.addEventListener("click", () => { timing.pressed = performance.now(); }, { capture: true, once: true });
-     const parse = JSON.parse;
-     JSON.parse = function (text, reviver) {
-       const started = performance.now();
-       const value = parse.call(JSON, text, reviver);
-       if (typeof text === "string" && text.length > timing.patch.length) {
-         timing.patch = { length: text.length, started, ended: performance.now() };
-       }
-       return value;
-     };
-     const look = () => {
-       if (!document.querySelector("[role=row][data-index]")) {
-         requestAnimationFrame(look);
-         return;
-       }
-       timing.committed = performance.now();
-       requestAnimationFrame(() => {
-         timing.drawn = performance.now();
-         JSON.parse = parse;
-       });
+     const stop = window.streamsift.on("patch", (patch) => {
+       if (!patch.showM3uBody?.replace?.length) return;
+       timing.rows = performance.now();
+       stop();
+     });
+     const look = (now) => {
+       if (timing.committed === undefined && document.querySelector("[role=row][data-index]")) timing.committed = now;
+       else if (timing.committed !== undefined && timing.drawn === undefined) timing.drawn = performance.now();
+       const grid = document.querySelector("[role=grid]");
+       if (grid && Number(grid.getAttribute("aria-rowcount")) - 1 >= count) timing.whole = performance.now();
+       else requestAnimationFrame(look);
      };
      requestAnimationFrame(look);`,
     { [elementKey]: next },
+    count,
   );
   await app.click(next);
   const timing = await eventually(
     async () => {
       const seen = await app.session.execute("return window.e2eTiming;");
-      return seen.drawn === undefined ? undefined : seen;
+      return seen.whole === undefined ? undefined : seen;
     },
-    "the first table row to be drawn",
+    "every row in the table",
     300000,
   );
-  const { pressed, patch, drawn } = timing;
-  return {
-    total: drawn - pressed,
-    host: patch.started - pressed,
-    parse: patch.ended - patch.started,
-    draw: drawn - patch.ended,
-    patchMegabytes: patch.length / 1e6,
-  };
+  const { pressed, rows, drawn, whole } = timing;
+  return { total: (drawn ?? whole) - pressed, host: rows - pressed, draw: (drawn ?? whole) - rows, whole: whole - pressed };
 }
 
-function describeTiming(label, { total, host, parse, draw, patchMegabytes }) {
+function describeTiming(label, { total, host, draw, whole }) {
   const ms = (value) => `${Math.round(value)} ms`;
-  return `${label}: Next to first row drawn ${ms(total)} (until the patch arrives ${ms(host)}, ` +
-    `JSON.parse of the ${patchMegabytes.toFixed(1)} MB patch ${ms(parse)}, route change and drawing ${ms(draw)})`;
+  return `${label}: Next to first row drawn ${ms(total)} (until the first rows arrive ${ms(host)}, ` +
+    `route change and drawing ${ms(draw)}), every row in the table after ${ms(whole)}`;
 }
 
 describe("the public-source page", () => {
@@ -339,7 +325,7 @@ describe("the time from Next to the drawn detail page", () => {
           await eventually(async () => ((await path(app)) === "/check" ? true : undefined), "the input page");
         }
         await pasteText(app, await inputField(app), text);
-        const timing = await timeNextToDrawnTable(app);
+        const timing = await timeNextToDrawnTable(app, channels);
         assert.equal(await tableRowCount(app), channels);
         figures.push(describeTiming(label, timing));
       }
