@@ -243,7 +243,11 @@ describe("selection and export", () => {
         const rows = await shownRows(app);
         return rows.every((row) => row.checked === (row.status === 1)) ? true : undefined;
       }, "the valid rows to be ticked");
-      assert.equal(await app.session.execute("return document.querySelector('input[aria-label=\"select all\"]').indeterminate;"), true);
+      // The page takes its selection from the answer, which may come a frame after the rows' patch.
+      await eventually(
+        async () => ((await app.session.execute("return document.querySelector('input[aria-label=\"select all\"]').indeterminate;")) ? true : undefined),
+        "the header checkbox to show a partial selection",
+      );
 
       await app.click(await button(app, t("导出(下一步)")));
       const items = () => app.session.execute("return [...document.querySelectorAll('.SortableList > .SortableItem')].map((item) => item.textContent);");
