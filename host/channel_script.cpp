@@ -25,7 +25,8 @@ std::string_view channelScript() {
         if (typeof value === "string" && value.length > largeText) large.push([name, value]);
         else plain[name] = value;
       }
-      const call = JSON.stringify(large.length ? { command, args: plain, large: large.map(([name]) => name) } : { command, args: plain });
+      const call = JSON.stringify(
+        large.length ? { command, args: plain, large: large.map(([name]) => name) } : { command, args: plain });
       return handler.postMessage(large.length ? [call, ...large.map(([, value]) => value)] : call).then(
         (text) => (typeof text === "string" ? JSON.parse(text) : null),
         (failure) => { throw asError(failure); });

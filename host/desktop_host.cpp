@@ -57,7 +57,8 @@ GObjectPtr<GdkPixbuf> loadIcon(const AssetStore& assets) {
 } // namespace
 
 DesktopHost::DesktopHost(HttpClient& http, bool automation)
-    : http_(http), assets_(embeddedAssets()), automation_(automation), softwareGraphics_(renderingInSoftwareOnly().value_or(false)), context_(newWebContext(ensureDataFolder())),
+    : http_(http), assets_(embeddedAssets()), automation_(automation),
+      softwareGraphics_(renderingInSoftwareOnly().value_or(false)), context_(newWebContext(ensureDataFolder())),
       icon_(loadIcon(assets_)) {
     registerAppScheme(context_.get(), assets_);
     if (automation_) {
